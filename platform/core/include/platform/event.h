@@ -1,0 +1,82 @@
+// Events: the record the kit hands to a program, and the queue between the
+// window procedures (producers) and the program's event loop (consumer).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class TGadget;
+
+// Event kinds. The four the programs act on have fixed ids; the rest are the
+// kit's own and are documented here.
+enum TEventId : int {
+  AppTerminate = 0x103,    // the platform asks the application to quit
+
+  KeyDown = 0x201,         // data: virtual key code; source: focused active panel/canvas
+  KeyUp = 0x202,           // data: virtual key code
+  KeyChar = 0x203,         // data: UTF-16 code unit typed
+
+  MouseDown = 0x401,       // data: button (1 left, 2 right, 3 middle); x, y: client position
+  MouseUp = 0x402,         // data: button
+  MouseMove = 0x403,       // data: 0; x, y: client position
+  MouseWheel = 0x404,      // data: wheel delta in notches (positive: away from the user)
+  MouseEnter = 0x405,
+  MouseLeave = 0x406,
+
+  GadgetAction = 0x2001,   // a button was clicked; a slider's position changed (data: new position)
+  GadgetPaint = 0x2002,    // a canvas was asked to paint by the system
+
+  WindowMove = 0x4001,     // x, y: new screen position of the window
+  WindowSize = 0x4002,     // x, y: new client width and height
+  WindowClose = 0x4003,    // close box, Alt+F4 or system menu; the window stays open
+  WindowActivate = 0x4004, // the window became the active window
+};
+
+struct TEvent {
+  int id = 0;
+  TGadget* source = nullptr;
+  int data = 0;
+  int mods = 0;  // modifier keys held: 1 Shift, 2 Ctrl, 4 Alt
+  int x = 0;
+  int y = 0;
+};
+
+// A fixed ring of 256 events, taken strictly in the order they were posted.
+//
+// Coalescing: a GadgetAction from a source that still has a GadgetAction
+// waiting updates the waiting event (data, mods, x, y) in place instead of
+// queueing a second one, so a dragged slider never floods the queue.
+//
+// A full queue refuses the newest event: Post returns false, the event is
+// counted in Dropped() and nothing already queued is touched. The events
+// already waiting were raised first and the loop must see them in that order;
+// a queue that is full means the loop has not run for 256 events (a modal
+// wait), and the user repeats what got lost (a click, a close request) while
+// the system re-sends paints for areas that are still invalid.
+class TEventQueue {
+ public:
+  static constexpr std::size_t Capacity = 256;
+
+  bool Post(const TEvent& event);
+  bool Take(TEvent& event);
+  std::size_t Size() const { return count_; }
+  bool Empty() const { return count_ == 0; }
+  std::uint64_t Dropped() const { return dropped_; }
+  void Clear();
+
+ private:
+  TEvent ring_[Capacity];
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+  std::uint64_t dropped_ = 0;
+};
+
+// The application's one queue and its current event.
+TEventQueue& EventQueue();
+bool PostEvent(const TEvent& event);
+TEvent& CurrentEvent();
+
+// Blocks, letting the system driver dispatch the thread's messages, until the
+// queue holds an event; that event becomes CurrentEvent() and its id is
+// returned.
+int WaitEvent();

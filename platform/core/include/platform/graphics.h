@@ -1,0 +1,88 @@
+// The drawing layer: a canvas's graphics context, making it current, drawing
+// a pixmap and presenting.
+//
+// What a context shows is retained here, in the portable layer: the pixmaps
+// drawn since the frame began are remembered (by reference) with their
+// positions. A frame begins with the first draw after a present and starts
+// from black. A present with nothing drawn since the last one draws the last
+// frame again first, because the system leaves a back buffer undefined after
+// a swap. So a program that draws once and only presents afterwards keeps its
+// picture, and whatever a frame leaves undrawn shows black.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/pixmap.h"
+
+constexpr int kGraphicsBackBuffer = 2;  // the default flags of a new canvas: double-buffered
+
+class TGraphicsDriver;
+
+class TGraphics {
+ public:
+  virtual ~TGraphics() = default;
+  int Flags() const { return flags_; }
+  // The drawing area, fitted to the canvas's size by SetGraphics.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ protected:
+  explicit TGraphics(int flags) : flags_(flags) {}
+
+ private:
+  friend class TGraphicsDriver;
+  struct DrawnPixmap {
+    std::shared_ptr<const TPixmap> rgba;  // the pixmap converted once to RGBA
+    const TPixmap* source;
+    int x;
+    int y;
+  };
+  int flags_;
+  int width_ = 0;
+  int height_ = 0;
+  bool frameOpen_ = false;
+  std::vector<DrawnPixmap> frame_;
+};
+
+// What a backend provides; the policy above lives in the non-virtual calls.
+class TGraphicsDriver {
+ public:
+  virtual ~TGraphicsDriver() = default;
+
+  // Makes g current and fits its drawing area to the canvas's present size.
+  // Returns false when the context cannot be made current.
+  bool SetGraphics(TGraphics* g);
+  TGraphics* CurrentGraphics() const { return current_; }
+
+  // Copies the pixmap, converted to 32-bit RGBA, unscaled and opaque into the
+  // current back buffer with its top-left corner at (x, y).
+  void DrawPixmap(const TPixmap& pixmap, int x, int y);
+
+  // Presents the current back buffer: sync 0 at once (swap interval 0),
+  // -1 with vertical sync (swap interval 1), where the driver can set it.
+  void Flip(int sync);
+
+  int DefaultFlags() const { return defaultFlags_; }
+  void SetDefaultFlags(int flags) { defaultFlags_ = flags; }
+
+ protected:
+  // Backend operations on the current context.
+  virtual bool MakeCurrent(TGraphics* g, int& width, int& height) = 0;
+  virtual void ClearBlack() = 0;
+  virtual void BlitRGBA(const TPixmap& rgba, int x, int y) = 0;
+  virtual void Present(int sync) = 0;
+
+ private:
+  void Replay(TGraphics& g);
+  TGraphics* current_ = nullptr;
+  int defaultFlags_ = kGraphicsBackBuffer;
+};
+
+void SetGraphicsDriver(TGraphicsDriver* driver);
+TGraphicsDriver* GraphicsDriver();
+
+// The drawing layer's calls, on the installed driver.
+bool SetGraphics(TGraphics* g);
+void DrawPixmap(const TPixmap& pixmap, int x, int y);
+void Flip(int sync);

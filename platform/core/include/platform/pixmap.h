@@ -1,0 +1,49 @@
+// TPixmap: a pixel buffer in one of the formats the picture loaders produce.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class TPixelFormat : int {
+  I8 = 1,        // grey, 1 byte
+  IA8 = 2,       // grey and alpha, 2 bytes
+  RGB888 = 3,    // red, green, blue, 3 bytes
+  RGBA8888 = 4,  // red, green, blue, alpha, 4 bytes
+};
+
+int BytesPerPixel(TPixelFormat format);
+
+// Bounds on what a loader will allocate for a picture, checked (in 64 bits)
+// before any pixel buffer is made: a hostile header must get a refusal, not an
+// allocation of gigabytes or an overflowed size on a 32-bit target.
+constexpr int kMaxPixmapDimension = 16384;                  // width and height each
+constexpr std::uint64_t kMaxPixmapBytes = 256ull << 20;     // one pixel buffer: 256 MiB
+
+class TPixmap {
+ public:
+  // Returns null (and the reason in why) when width or height is not within
+  // 1 … kMaxPixmapDimension or the buffer would exceed kMaxPixmapBytes.
+  static std::unique_ptr<TPixmap> Create(int width, int height, TPixelFormat format,
+                                         std::string* why = nullptr);
+
+  int width = 0;
+  int height = 0;
+  int pitch = 0;  // bytes from one row to the next
+  TPixelFormat format = TPixelFormat::RGBA8888;
+  std::vector<std::uint8_t> pixels;
+
+  std::uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * pitch; }
+  const std::uint8_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * pitch; }
+
+  // The same picture as 32-bit RGBA (grey becomes r = g = b; a missing alpha is 255).
+  std::unique_ptr<TPixmap> ToRGBA() const;
+  // The RGBA value of one pixel, packed as 0xAABBGGRR (r in the low byte).
+  std::uint32_t PixelRGBA(int x, int y) const;
+};
+
+// Checks width × height × bytesPerPixel against the bounds above; on refusal
+// returns false and the reason in why.
+bool CheckPixmapBounds(std::int64_t width, std::int64_t height, int bytesPerPixel, std::string* why);
