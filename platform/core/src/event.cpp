@@ -1,0 +1,69 @@
+// The event queue: a fixed ring, strictly in order, coalescing only a
+// source's waiting GadgetAction.
+#include "platform/event.h"
+
+#include <cassert>
+#include <cstdlib>
+
+#include "platform/system.h"
+
+bool TEventQueue::Post(const TEvent& event) {
+  // Coalescing is tried before the full-queue rule: updating a waiting event
+  // adds nothing, so a dragged slider still moves while the queue is full.
+  if (event.id == GadgetAction && event.source != nullptr) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      TEvent& waiting = ring_[(head_ + i) % Capacity];
+      if (waiting.id == GadgetAction && waiting.source == event.source) {
+        waiting.data = event.data;
+        waiting.mods = event.mods;
+        waiting.x = event.x;
+        waiting.y = event.y;
+        return true;
+      }
+    }
+  }
+  if (count_ == Capacity) {
+    ++dropped_;
+    return false;
+  }
+  ring_[(head_ + count_) % Capacity] = event;
+  ++count_;
+  return true;
+}
+
+bool TEventQueue::Take(TEvent& event) {
+  if (count_ == 0) return false;
+  event = ring_[head_];
+  head_ = (head_ + 1) % Capacity;
+  --count_;
+  return true;
+}
+
+void TEventQueue::Clear() {
+  head_ = 0;
+  count_ = 0;
+}
+
+TEventQueue& EventQueue() {
+  static TEventQueue queue;
+  return queue;
+}
+
+bool PostEvent(const TEvent& event) { return EventQueue().Post(event); }
+
+TEvent& CurrentEvent() {
+  static TEvent current;
+  return current;
+}
+
+int WaitEvent() {
+  TEventQueue& queue = EventQueue();
+  while (queue.Empty()) {
+    TSystemDriver* driver = SystemDriver();
+    assert(driver != nullptr && "WaitEvent: no system driver installed to wait on");
+    if (driver == nullptr) std::abort();  // the same broken invariant in a release build
+    driver->WaitSystem();
+  }
+  queue.Take(CurrentEvent());
+  return CurrentEvent().id;
+}

@@ -1,0 +1,77 @@
+// The drawing layer's retained frame: what each context shows is kept here
+// so that a present with nothing new can rebuild the back buffer, which the
+// system leaves undefined after a swap.
+#include "platform/graphics.h"
+
+namespace {
+TGraphicsDriver* installedGraphicsDriver = nullptr;
+}
+
+bool TGraphicsDriver::SetGraphics(TGraphics* g) {
+  int width = 0;
+  int height = 0;
+  if (g == nullptr || !MakeCurrent(g, width, height)) {
+    current_ = nullptr;
+    return false;
+  }
+  current_ = g;
+  g->width_ = width;
+  g->height_ = height;
+  return true;
+}
+
+void TGraphicsDriver::DrawPixmap(const TPixmap& pixmap, int x, int y) {
+  TGraphics* g = current_;
+  if (g == nullptr) return;
+  if (!g->frameOpen_) {
+    g->frame_.clear();
+    ClearBlack();
+    g->frameOpen_ = true;
+  }
+  std::shared_ptr<const TPixmap> rgba = pixmap.ToRGBA();
+  if (!rgba) return;
+  BlitRGBA(*rgba, x, y);
+  // An opaque blit of the same pixmap at the same place covers an earlier one
+  // completely; dropping that keeps a frame that is drawn again and again
+  // before it is presented from growing.
+  for (auto it = g->frame_.begin(); it != g->frame_.end(); ++it) {
+    if (it->source == &pixmap && it->x == x && it->y == y && it->rgba->width == rgba->width &&
+        it->rgba->height == rgba->height) {
+      g->frame_.erase(it);
+      break;
+    }
+  }
+  g->frame_.push_back({std::move(rgba), &pixmap, x, y});
+}
+
+void TGraphicsDriver::Replay(TGraphics& g) {
+  ClearBlack();
+  for (const TGraphics::DrawnPixmap& drawn : g.frame_) BlitRGBA(*drawn.rgba, drawn.x, drawn.y);
+}
+
+void TGraphicsDriver::Flip(int sync) {
+  TGraphics* g = current_;
+  if (g == nullptr) return;
+  if (g->frameOpen_) {
+    g->frameOpen_ = false;
+  } else {
+    Replay(*g);
+  }
+  Present(sync);
+}
+
+void SetGraphicsDriver(TGraphicsDriver* driver) { installedGraphicsDriver = driver; }
+TGraphicsDriver* GraphicsDriver() { return installedGraphicsDriver; }
+
+bool SetGraphics(TGraphics* g) {
+  TGraphicsDriver* driver = GraphicsDriver();
+  return driver != nullptr && driver->SetGraphics(g);
+}
+
+void DrawPixmap(const TPixmap& pixmap, int x, int y) {
+  if (TGraphicsDriver* driver = GraphicsDriver()) driver->DrawPixmap(pixmap, x, y);
+}
+
+void Flip(int sync) {
+  if (TGraphicsDriver* driver = GraphicsDriver()) driver->Flip(sync);
+}

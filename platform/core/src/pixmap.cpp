@@ -1,0 +1,79 @@
+// Pixel buffers: bounds-checked creation and conversion to RGBA.
+#include "platform/pixmap.h"
+
+#include <cassert>
+
+int BytesPerPixel(TPixelFormat format) {
+  switch (format) {
+    case TPixelFormat::I8: return 1;
+    case TPixelFormat::IA8: return 2;
+    case TPixelFormat::RGB888: return 3;
+    case TPixelFormat::RGBA8888: return 4;
+  }
+  assert(false && "BytesPerPixel: not a pixel format");
+  return 4;
+}
+
+bool CheckPixmapBounds(std::int64_t width, std::int64_t height, int bytesPerPixel, std::string* why) {
+  if (width < 1 || height < 1 || width > kMaxPixmapDimension || height > kMaxPixmapDimension) {
+    if (why != nullptr) {
+      *why = "picture size " + std::to_string(width) + "x" + std::to_string(height) + " is outside 1 to " +
+             std::to_string(kMaxPixmapDimension) + " pixels";
+    }
+    return false;
+  }
+  // Both factors are at most 16384 here, so the product fits easily in 64 bits.
+  const std::uint64_t bytes =
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(bytesPerPixel);
+  if (bytesPerPixel < 1 || bytes > kMaxPixmapBytes) {
+    if (why != nullptr) {
+      *why = "picture of " + std::to_string(width) + "x" + std::to_string(height) + " needs " +
+             std::to_string(bytes) + " bytes, more than " + std::to_string(kMaxPixmapBytes);
+    }
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<TPixmap> TPixmap::Create(int width, int height, TPixelFormat format, std::string* why) {
+  const int bpp = BytesPerPixel(format);
+  if (!CheckPixmapBounds(width, height, bpp, why)) return nullptr;
+  auto pixmap = std::make_unique<TPixmap>();
+  pixmap->width = width;
+  pixmap->height = height;
+  pixmap->format = format;
+  pixmap->pitch = width * bpp;
+  pixmap->pixels.assign(static_cast<std::size_t>(pixmap->pitch) * static_cast<std::size_t>(height), 0);
+  return pixmap;
+}
+
+std::uint32_t TPixmap::PixelRGBA(int x, int y) const {
+  assert(x >= 0 && y >= 0 && x < width && y < height && "PixelRGBA: outside the pixmap");
+  const std::uint8_t* p = Row(y) + static_cast<std::size_t>(x) * BytesPerPixel(format);
+  std::uint32_t r = 0, g = 0, b = 0, a = 255;
+  switch (format) {
+    case TPixelFormat::I8: r = g = b = p[0]; break;
+    case TPixelFormat::IA8: r = g = b = p[0], a = p[1]; break;
+    case TPixelFormat::RGB888: r = p[0], g = p[1], b = p[2]; break;
+    case TPixelFormat::RGBA8888: r = p[0], g = p[1], b = p[2], a = p[3]; break;
+  }
+  return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+std::unique_ptr<TPixmap> TPixmap::ToRGBA() const {
+  auto rgba = Create(width, height, TPixelFormat::RGBA8888);
+  if (!rgba) return nullptr;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = Row(y);
+    std::uint8_t* out = rgba->Row(y);
+    for (int x = 0; x < width; ++x, out += 4) {
+      switch (format) {
+        case TPixelFormat::I8: out[0] = out[1] = out[2] = in[0], out[3] = 255, in += 1; break;
+        case TPixelFormat::IA8: out[0] = out[1] = out[2] = in[0], out[3] = in[1], in += 2; break;
+        case TPixelFormat::RGB888: out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 255, in += 3; break;
+        case TPixelFormat::RGBA8888: out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = in[3], in += 4; break;
+      }
+    }
+  }
+  return rgba;
+}
