@@ -1,5 +1,151 @@
+// The PNG loader over libpng.
+//
+// libpng reports an error by calling our error function, which longjmps back
+// through png_jmpbuf. As with the JPEG loader, the calls that can get there
+// run in two plain functions without destructible objects, keeping their
+// state in a TPngSession of the caller. The picture is read as a whole, with
+// the expand and strip-16 transforms, into rows of a pixmap whose size was
+// checked first: png_read_png would allocate the rows itself, for whatever
+// size the header claims.
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <png.h>
+
 #include "platform/loader.h"
 
-TPixmapLoader::TResult TPixmapLoaderPNG::LoadPixmap(TStream&, std::unique_ptr<TPixmap>&, std::string&) {
-  return TResult::NotMine;
+namespace {
+
+constexpr std::size_t kPngSignatureSize = 8;
+// Text, profiles and other ancillary chunks are read whole into memory;
+// none that we need is anywhere near this.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
+constexpr png_uint_32 kMaxPngCachedChunks = 1000;
+
+struct TPngSession {
+  png_structp png;
+  png_infop info;
+  TStream* stream;
+  char message[256];
+  png_uint_32 width;
+  png_uint_32 height;
+  int colorType;
+  int bitDepth;
+  std::size_t rowBytes;
+};
+
+extern "C" {
+
+void PngError(png_structp png, png_const_charp message) {
+  TPngSession* session = static_cast<TPngSession*>(png_get_error_ptr(png));
+  std::snprintf(session->message, sizeof session->message, "%s", message != nullptr ? message : "PNG error");
+  png_longjmp(png, 1);
+}
+
+// libpng warns about things it recovers from (a bad ancillary chunk, an
+// unknown profile); the picture still loads, and nothing is printed.
+void PngWarning(png_structp, png_const_charp) {}
+
+void PngRead(png_structp png, png_bytep data, png_size_t length) {
+  TPngSession* session = static_cast<TPngSession*>(png_get_io_ptr(png));
+  if (session->stream->Read(data, length) != length) png_error(png, "picture is truncated");
+}
+
+}  // extern "C"
+
+// Creates libpng's structures and reads the header up to the first picture
+// data, with the transforms set. False: the reason is in the session.
+bool PngReadHeader(TPngSession* session) {
+  session->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, session, PngError, PngWarning);
+  if (session->png == nullptr) {
+    std::snprintf(session->message, sizeof session->message, "cannot create the PNG reader");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(session->png)) != 0) return false;
+  session->info = png_create_info_struct(session->png);
+  if (session->info == nullptr) png_error(session->png, "cannot create the PNG reader");
+
+  png_set_read_fn(session->png, session, PngRead);
+  png_set_sig_bytes(session->png, static_cast<int>(kPngSignatureSize));
+  png_set_user_limits(session->png, kMaxPixmapDimension, kMaxPixmapDimension);
+  png_set_chunk_malloc_max(session->png, kMaxPngChunkBytes);
+  png_set_chunk_cache_max(session->png, kMaxPngCachedChunks);
+  png_read_info(session->png, session->info);
+
+  png_set_expand(session->png);
+  png_set_strip_16(session->png);
+  png_set_interlace_handling(session->png);
+  png_read_update_info(session->png, session->info);
+  session->width = png_get_image_width(session->png, session->info);
+  session->height = png_get_image_height(session->png, session->info);
+  session->colorType = png_get_color_type(session->png, session->info);
+  session->bitDepth = png_get_bit_depth(session->png, session->info);
+  session->rowBytes = png_get_rowbytes(session->png, session->info);
+  return true;
+}
+
+bool PngReadPixels(TPngSession* session, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(session->png)) != 0) return false;
+  png_read_image(session->png, rows);
+  png_read_end(session->png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+TPixmapLoader::TResult TPixmapLoaderPNG::LoadPixmap(TStream& stream, std::unique_ptr<TPixmap>& pixmap,
+                                                   std::string& why) {
+  png_byte signature[kPngSignatureSize] = {};
+  if (stream.Read(signature, kPngSignatureSize) != kPngSignatureSize ||
+      png_sig_cmp(signature, 0, kPngSignatureSize) != 0) {
+    return TResult::NotMine;
+  }
+
+  TPngSession session;
+  std::memset(&session, 0, sizeof session);
+  session.stream = &stream;
+  struct TDestroy {
+    TPngSession* session;
+    ~TDestroy() {
+      if (session->png != nullptr) {
+        png_destroy_read_struct(&session->png, session->info != nullptr ? &session->info : nullptr, nullptr);
+      }
+    }
+  } destroy{&session};
+
+  if (!PngReadHeader(&session)) {
+    why = session.message;
+    return TResult::Failed;
+  }
+  TPixelFormat format;
+  switch (session.colorType) {
+    case PNG_COLOR_TYPE_GRAY: format = TPixelFormat::I8; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: format = TPixelFormat::IA8; break;
+    case PNG_COLOR_TYPE_RGB: format = TPixelFormat::RGB888; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: format = TPixelFormat::RGBA8888; break;
+    default:
+      why = "PNG colour type " + std::to_string(session.colorType) + " is not supported";
+      return TResult::Failed;
+  }
+  if (session.bitDepth != 8) {
+    why = "PNG bit depth " + std::to_string(session.bitDepth) + " is not supported";
+    return TResult::Failed;
+  }
+  if (!CheckPixmapBounds(session.width, session.height, BytesPerPixel(format), &why)) return TResult::Failed;
+  std::unique_ptr<TPixmap> decoded =
+      TPixmap::Create(static_cast<int>(session.width), static_cast<int>(session.height), format, &why);
+  if (!decoded) return TResult::Failed;
+  if (session.rowBytes != static_cast<std::size_t>(decoded->pitch)) {
+    why = "PNG rows of " + std::to_string(session.rowBytes) + " bytes do not match the picture";
+    return TResult::Failed;
+  }
+  std::vector<png_bytep> rows(static_cast<std::size_t>(decoded->height));
+  for (int y = 0; y < decoded->height; ++y) rows[static_cast<std::size_t>(y)] = decoded->Row(y);
+  if (!PngReadPixels(&session, rows.data())) {
+    why = session.message;
+    return TResult::Failed;
+  }
+  pixmap = std::move(decoded);
+  return TResult::Loaded;
 }
