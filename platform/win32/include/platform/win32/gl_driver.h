@@ -1,0 +1,27 @@
+// The OpenGL drawing driver: a canvas's graphics context over WGL.
+//
+// Supports: one context per canvas window (its class must have CS_OWNDC, so
+// the device context got once stays valid), double- or single-buffered RGBA
+// surfaces of 24 colour bits with no alpha, depth or stencil buffer
+// requested, unscaled opaque pixmap copies, presenting with a swap interval
+// where WGL_EXT_swap_control is offered. Does not support: sharing contexts
+// between canvases, scaling, blending.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "platform/graphics.h"
+#include "platform/pixmap.h"
+
+// Makes the graphics context of a canvas window: flags 2 (kGraphicsBackBuffer)
+// asks for a double-buffered surface, flags without it a single-buffered one.
+// Returns null when the window cannot have an OpenGL context.
+std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags);
+
+// Called with the canvas window and its back buffer (RGBA8888, top row first,
+// alpha 255), read just before each present. Only tests install one: with
+// none (the default) presenting reads nothing back.
+using TFrameObserver = void (*)(HWND canvas, const TPixmap& backBufferRGBA);
+void SetFrameObserver(TFrameObserver observer);

@@ -1,0 +1,222 @@
+// The OpenGL drawing driver: TGLGraphics is a canvas window's WGL context,
+// TGLDriver the backend of the drawing layer (make current, clear, copy a
+// pixmap, present). The retained-frame policy is the portable layer's; this
+// file only carries out its calls on the current context.
+//
+// Only OpenGL 1.1 is used (what opengl32.dll exports everywhere): a pixmap is
+// copied with glDrawPixels. The swap-interval extension is looked up at run
+// time and trusted only when the WGL extension string names it.
+#include "platform/win32/gl_driver.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/win32/start.h"
+
+namespace {
+
+using TGetExtensionsStringARB = const char*(WINAPI*)(HDC hdc);
+using TGetExtensionsStringEXT = const char*(WINAPI*)();
+using TSwapIntervalEXT = BOOL(WINAPI*)(int interval);
+
+TFrameObserver frameObserver = nullptr;  // constant-initialised: safe for static constructors
+
+bool HasExtension(const char* extensions, const char* name) {
+  if (!extensions) return false;
+  const std::size_t length = std::strlen(name);
+  for (const char* at = extensions; (at = std::strstr(at, name)) != nullptr; at += length) {
+    const bool startsWord = at == extensions || at[-1] == ' ';
+    const bool endsWord = at[length] == '\0' || at[length] == ' ';
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
+class TGLGraphics : public TGraphics {
+ public:
+  TGLGraphics(int flags, HWND hwnd, HDC hdc, HGLRC context)
+      : TGraphics(flags), hwnd_(hwnd), hdc_(hdc), context_(context) {}
+
+  ~TGLGraphics() override {
+    if (wglGetCurrentContext() == context_) wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context_);
+    ReleaseDC(hwnd_, hdc_);
+  }
+
+  HWND Window() const { return hwnd_; }
+  HDC DeviceContext() const { return hdc_; }
+  HGLRC Context() const { return context_; }
+  bool DoubleBuffered() const { return (Flags() & kGraphicsBackBuffer) != 0; }
+
+  // Looks up the swap-interval entry once, with this context current: WGL
+  // entry points belong to the context's pixel format.
+  TSwapIntervalEXT SwapInterval() {
+    if (!extensionsChecked_) {
+      extensionsChecked_ = true;
+      const char* extensions = nullptr;
+      if (auto arb = reinterpret_cast<TGetExtensionsStringARB>(
+              reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringARB")))) {
+        extensions = arb(hdc_);
+      } else if (auto ext = reinterpret_cast<TGetExtensionsStringEXT>(
+                     reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringEXT")))) {
+        extensions = ext();
+      }
+      if (HasExtension(extensions, "WGL_EXT_swap_control")) {
+        swapInterval_ = reinterpret_cast<TSwapIntervalEXT>(
+            reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")));
+      }
+    }
+    return swapInterval_;
+  }
+
+  int lastInterval = -1;  // the swap interval last set; -1 before the first present
+
+ private:
+  HWND hwnd_;
+  HDC hdc_;
+  HGLRC context_;
+  bool extensionsChecked_ = false;
+  TSwapIntervalEXT swapInterval_ = nullptr;
+};
+
+// Reads the buffer about to be presented, top row first, for the observer.
+void ObserveFrame(TGLGraphics& graphics, int width, int height) {
+  TPixmap frame;
+  frame.width = width;
+  frame.height = height;
+  frame.pitch = width * 4;
+  frame.format = TPixelFormat::RGBA8888;
+  frame.pixels.resize(static_cast<std::size_t>(frame.pitch) * height);
+  if (width > 0 && height > 0) {
+    glReadBuffer(graphics.DoubleBuffered() ? GL_BACK : GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    // OpenGL's rows run bottom to top; read each into its top-down place.
+    for (int row = 0; row < height; ++row) {
+      glReadPixels(0, height - 1 - row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, frame.Row(row));
+    }
+  }
+  frameObserver(graphics.Window(), frame);
+}
+
+class TGLDriver : public TGraphicsDriver {
+ protected:
+  bool MakeCurrent(TGraphics* g, int& width, int& height) override {
+    auto* graphics = static_cast<TGLGraphics*>(g);
+    if (!wglMakeCurrent(graphics->DeviceContext(), graphics->Context())) return false;
+    current_ = graphics;
+    RECT client{};
+    GetClientRect(graphics->Window(), &client);
+    width = width_ = client.right - client.left;
+    height = height_ = client.bottom - client.top;
+
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // (0, 0) at the top-left, y down, one unit per pixel. glOrtho refuses an
+    // empty range, and nothing can be drawn on an empty canvas anyway.
+    if (width > 0 && height > 0) glOrtho(0, width, height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_DITHER);
+    glDrawBuffer(graphics->DoubleBuffered() ? GL_BACK : GL_FRONT);
+    return true;
+  }
+
+  void ClearBlack() override {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  // glDrawPixels from a raster position that may lie outside the canvas:
+  // glRasterPos would mark such a position invalid and draw nothing, so the
+  // position is set at the top-left corner (inside the clip volume, and
+  // exact: the projection maps it to window (0, height)) and then moved
+  // with glBitmap, which draws nothing with a null bitmap and may move it
+  // anywhere. A zoom of (1, -1) writes the pixmap's top row first, downward,
+  // so its rows are used in memory order. Fragments that fall outside the
+  // window are dropped by the pixel-ownership test.
+  void BlitRGBA(const TPixmap& rgba, int x, int y) override {
+    if (!current_ || width_ <= 0 || height_ <= 0 || rgba.width <= 0 || rgba.height <= 0) return;
+    glRasterPos2i(0, 0);
+    glBitmap(0, 0, 0, 0, static_cast<GLfloat>(x), static_cast<GLfloat>(-y), nullptr);
+    glPixelZoom(1, -1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba.pitch / 4);
+    // Opaque: the alpha channel of the buffer (where the pixel format has
+    // one) keeps the 1 of the clear.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glDrawPixels(rgba.width, rgba.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels.data());
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelZoom(1, 1);
+  }
+
+  void Present(int sync) override {
+    if (!current_) return;
+    const int interval = sync == 0 ? 0 : 1;
+    if (interval != current_->lastInterval) {
+      if (TSwapIntervalEXT swapInterval = current_->SwapInterval()) swapInterval(interval);
+      current_->lastInterval = interval;
+    }
+    if (frameObserver) ObserveFrame(*current_, width_, height_);
+    if (current_->DoubleBuffered()) {
+      SwapBuffers(current_->DeviceContext());
+    } else {
+      glFlush();
+    }
+  }
+
+ private:
+  TGLGraphics* current_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+TGLDriver glDriver;
+
+}  // namespace
+
+std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags) {
+  HDC hdc = GetDC(hwnd);
+  if (!hdc) return nullptr;
+  // A window's pixel format can be set only once; a second context for the
+  // same window takes the format it already has.
+  int format = GetPixelFormat(hdc);
+  if (format == 0) {
+    PIXELFORMATDESCRIPTOR wanted{};
+    wanted.nSize = sizeof wanted;
+    wanted.nVersion = 1;
+    wanted.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    if (flags & kGraphicsBackBuffer) wanted.dwFlags |= PFD_DOUBLEBUFFER;
+    wanted.iPixelType = PFD_TYPE_RGBA;
+    wanted.cColorBits = 24;
+    wanted.iLayerType = PFD_MAIN_PLANE;
+    format = ChoosePixelFormat(hdc, &wanted);
+    PIXELFORMATDESCRIPTOR chosen{};
+    if (format == 0 || !DescribePixelFormat(hdc, format, sizeof chosen, &chosen) ||
+        !SetPixelFormat(hdc, format, &chosen)) {
+      ReleaseDC(hwnd, hdc);
+      return nullptr;
+    }
+  }
+  HGLRC context = wglCreateContext(hdc);
+  if (!context) {
+    ReleaseDC(hwnd, hdc);
+    return nullptr;
+  }
+  return std::make_unique<TGLGraphics>(flags, hwnd, hdc, context);
+}
+
+void SetFrameObserver(TFrameObserver observer) { frameObserver = observer; }
+
+void StartGLDriver() {
+  glDriver.SetDefaultFlags(kGraphicsBackBuffer);
+  SetGraphicsDriver(&glDriver);
+}

@@ -1,0 +1,63 @@
+// The system's own texts for error codes and the names of processor
+// exceptions.
+#include "platform/win32/errors.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/utf.h"
+
+std::string SystemErrorText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::u16string text;
+  if (length > 0 && buffer) text.assign(buffer, buffer + length);
+  if (buffer) LocalFree(buffer);
+  // The system's messages end in a full stop and CR LF, which would sit
+  // badly inside a sentence of ours.
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ' ||
+                           text.back() == u'.')) {
+    text.pop_back();
+  }
+  if (text.empty()) return "error " + std::to_string(code);
+  return Utf16ToUtf8(text);
+}
+
+std::string ExceptionName(DWORD code) {
+  struct TExceptionName {
+    DWORD code;
+    const char* name;
+  };
+  static const TExceptionName names[] = {
+      {EXCEPTION_ACCESS_VIOLATION, "EXCEPTION_ACCESS_VIOLATION"},
+      {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"},
+      {EXCEPTION_BREAKPOINT, "EXCEPTION_BREAKPOINT"},
+      {EXCEPTION_DATATYPE_MISALIGNMENT, "EXCEPTION_DATATYPE_MISALIGNMENT"},
+      {EXCEPTION_FLT_DENORMAL_OPERAND, "EXCEPTION_FLT_DENORMAL_OPERAND"},
+      {EXCEPTION_FLT_DIVIDE_BY_ZERO, "EXCEPTION_FLT_DIVIDE_BY_ZERO"},
+      {EXCEPTION_FLT_INEXACT_RESULT, "EXCEPTION_FLT_INEXACT_RESULT"},
+      {EXCEPTION_FLT_INVALID_OPERATION, "EXCEPTION_FLT_INVALID_OPERATION"},
+      {EXCEPTION_FLT_OVERFLOW, "EXCEPTION_FLT_OVERFLOW"},
+      {EXCEPTION_FLT_STACK_CHECK, "EXCEPTION_FLT_STACK_CHECK"},
+      {EXCEPTION_FLT_UNDERFLOW, "EXCEPTION_FLT_UNDERFLOW"},
+      {EXCEPTION_GUARD_PAGE, "EXCEPTION_GUARD_PAGE"},
+      {EXCEPTION_ILLEGAL_INSTRUCTION, "EXCEPTION_ILLEGAL_INSTRUCTION"},
+      {EXCEPTION_IN_PAGE_ERROR, "EXCEPTION_IN_PAGE_ERROR"},
+      {EXCEPTION_INT_DIVIDE_BY_ZERO, "EXCEPTION_INT_DIVIDE_BY_ZERO"},
+      {EXCEPTION_INT_OVERFLOW, "EXCEPTION_INT_OVERFLOW"},
+      {EXCEPTION_INVALID_DISPOSITION, "EXCEPTION_INVALID_DISPOSITION"},
+      {EXCEPTION_INVALID_HANDLE, "EXCEPTION_INVALID_HANDLE"},
+      {EXCEPTION_NONCONTINUABLE_EXCEPTION, "EXCEPTION_NONCONTINUABLE_EXCEPTION"},
+      {EXCEPTION_PRIV_INSTRUCTION, "EXCEPTION_PRIV_INSTRUCTION"},
+      {EXCEPTION_SINGLE_STEP, "EXCEPTION_SINGLE_STEP"},
+      {EXCEPTION_STACK_OVERFLOW, "EXCEPTION_STACK_OVERFLOW"},
+  };
+  for (const TExceptionName& entry : names) {
+    if (entry.code == code) return entry.name;
+  }
+  char unknown[32];
+  std::snprintf(unknown, sizeof unknown, "exception 0x%08lX", static_cast<unsigned long>(code));
+  return unknown;
+}
