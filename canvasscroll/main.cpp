@@ -1,0 +1,118 @@
+// canvasscroll: an 800 × 600 OpenGL canvas scrolled inside a 320 × 240
+// viewport panel with two scroll bars; the status bar shows the offsets.
+//
+// Scrolling moves the oversized canvas inside the panel, which clips it. The
+// picture is drawn into the canvas's back buffer once, at start-up; a paint
+// only moves the canvas and presents. The drawing layer keeps that picture
+// across presents: a present with nothing drawn since the last one draws the
+// retained frame again (platform/graphics.h), and what the picture leaves
+// uncovered shows black.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/event.h"
+#include "platform/gadget.h"
+#include "platform/graphics.h"
+#include "platform/loader.h"
+#include "platform/pixmap.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/utf.h"
+#include "platform/win32/start.h"
+
+namespace {
+
+constexpr const char* kTitle = "Scrolling Canvas Example";
+constexpr const char* kSplashName = "Splash.png";
+
+TPixmapLoaderPNG pngLoader;
+
+// The process's current directory, where the relative name "Splash.png" is
+// looked up (not the executable's folder).
+std::string CurrentFolder() {
+  DWORD size = GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return "the current folder";
+  std::u16string folder(size, u'\0');
+  DWORD length = GetCurrentDirectoryW(size, reinterpret_cast<wchar_t*>(&folder[0]));
+  folder.resize(length < size ? length : 0);
+  return Utf16ToUtf8(folder);
+}
+
+std::string StatusText(int scrollX, int scrollY) {
+  return "ImgX=" + std::to_string(scrollX) + ", ImgY=" + std::to_string(scrollY);
+}
+
+void Main() {
+  StartWin32Runtime();
+  StartGLDriver();
+  RegisterPixmapLoader(&pngLoader);
+  StartWin32GUI();
+  // The caption of the notification box, should the picture fail to load.
+  SetAppTitle(kTitle);
+
+  std::string why;
+  std::unique_ptr<TPixmap> splash = LoadPixmap(kSplashName, &why);
+  if (!splash) {
+    // Without its picture the demonstration has nothing to scroll: say which
+    // file was looked for where, and why it could not be used, then stop.
+    SystemDriver()->Notify(std::string("Cannot show ") + kSplashName + " from " + CurrentFolder() + ": " +
+                               why + ".",
+                           true);
+    End(1);
+  }
+
+  TGUIDriver* gui = GUIDriver();
+  TGadget* mainWindow = gui->CreateGadget(GadgetWindow, kTitle, 100, 10, 400, 400, gui->Desktop(),
+                                          WindowTitleBar | WindowResizable | WindowMenu | WindowStatus);
+  TGadget* viewportPanel =
+      gui->CreateGadget(GadgetPanel, "", 30, 20, 320, 240, mainWindow, PanelBorder | PanelActive);
+  TGadget* scrollCanvas = gui->CreateGadget(GadgetCanvas, "", 0, 0, 800, 600, viewportPanel, 0);
+
+  SetGraphics(scrollCanvas->CanvasGraphics());
+  DrawPixmap(*splash, 0, 0);
+
+  int scrollX = 0;
+  int scrollY = 0;
+
+  // Style 2: a scroll bar (the two low bits cleared), vertical (bit 1 clear).
+  TGadget* verticalSlider =
+      gui->CreateGadget(GadgetSlider, "", viewportPanel->GetWidth() + 30, 20, 20, viewportPanel->GetHeight(),
+                        mainWindow, 2);
+  TGadget* horizontalSlider =
+      gui->CreateGadget(GadgetSlider, "", 30, viewportPanel->GetHeight() + 20, viewportPanel->GetWidth(), 20,
+                        mainWindow, SliderScrollBar | SliderHorizontal);
+  verticalSlider->SetRange(viewportPanel->GetHeight(), 600);
+  horizontalSlider->SetRange(viewportPanel->GetWidth(), 800);
+
+  for (;;) {
+    WaitEvent();
+    const TEvent& event = CurrentEvent();
+    switch (event.id) {
+      case WindowClose:
+        End(0);
+      case GadgetAction:
+        if (event.source == horizontalSlider) {
+          scrollX = event.data;
+        } else if (event.source == verticalSlider) {
+          scrollY = event.data;
+        }
+        // The canvas moves with the paint this asks for, not here.
+        scrollCanvas->Activate(ActivateRedraw);
+        break;
+      case GadgetPaint:
+        SetGraphics(scrollCanvas->CanvasGraphics());
+        scrollCanvas->SetShape(-scrollX, -scrollY, scrollCanvas->GetWidth(), scrollCanvas->GetHeight());
+        Flip(-1);
+        break;
+      default:
+        break;
+    }
+    mainWindow->SetStatusText(StatusText(scrollX, scrollY));
+  }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return RunMain(Main); }
