@@ -1,0 +1,47 @@
+// The wording of the kill notification, decided from the taskkill results.
+#include "kill_report.h"
+
+#include <cstdio>
+
+namespace {
+
+// Exit codes of 0x80000000 and above are status codes (a crash of taskkill
+// itself, for instance), which are read in hexadecimal.
+std::string ExitCodeText(std::uint32_t code) {
+  if (code < 0x80000000u) return std::to_string(code);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
+  return hex;
+}
+
+std::string FailureLine(const TKillAttempt& attempt) {
+  const TCommandResult& result = attempt.result;
+  std::string why;
+  if (!result.started) {
+    const std::string error = result.error.empty() ? "error " + std::to_string(result.code) : result.error;
+    why = "taskkill could not be started (" + error + ")";
+  } else if (result.code == kUnreadableExitCode) {
+    why = "taskkill's exit code could not be read";
+  } else {
+    why = "taskkill failed with exit code " + ExitCodeText(result.code);
+  }
+  return "Could not end " + attempt.image + ": " + why + ".";
+}
+
+}  // namespace
+
+std::string KillReport(const std::vector<TKillAttempt>& attempts) {
+  bool killed = false;
+  std::string failures;
+  for (const TKillAttempt& attempt : attempts) {
+    const TCommandResult& result = attempt.result;
+    if (result.started && result.code == 0) {
+      killed = true;
+    } else if (!(result.started && result.code == kTaskkillNoSuchProcess)) {
+      if (!failures.empty()) failures += "\n";
+      failures += FailureLine(attempt);
+    }
+  }
+  if (failures.empty()) return killed ? kGameKilledText : kGameNotRunningText;
+  return killed ? std::string(kGameKilledText) + "\n" + failures : failures;
+}

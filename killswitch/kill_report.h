@@ -1,0 +1,34 @@
+// What the kill hotkey tells the user once both taskkill runs are over:
+// killed, not running, or which one could not be ended and why. Portable, so
+// its table is tested without a window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+
+// taskkill's exit status when no process has the name, on Windows and under
+// Wine alike; 0 means the process was ended.
+constexpr std::uint32_t kTaskkillNoSuchProcess = 128;
+
+// What GetExitCodeProcess could not read (TCommandResult's "unreadable").
+constexpr std::uint32_t kUnreadableExitCode = 0xFFFFFFFF;
+
+inline constexpr char kGameKilledText[] = "Elite Dangerous Process killed!";
+inline constexpr char kGameNotRunningText[] = "No Elite Dangerous process was running.";
+
+struct TKillAttempt {
+  std::string image;      // the executable's name, e.g. "EliteDangerous32.exe"
+  TCommandResult result;  // of "taskkill /f /im <image>"
+};
+
+// The text of the one notification after all attempts:
+//   one or more ended, none failed:  "Elite Dangerous Process killed!"
+//   every one "no such process":     "No Elite Dangerous process was running."
+//   any failure: one line per failure, after the first line above when
+//   something was ended as well, e.g.
+//     "Could not end EliteDangerous64.exe: taskkill failed with exit code 1."
+//     "Could not end EliteDangerous64.exe: taskkill could not be started (<system text>)."
+std::string KillReport(const std::vector<TKillAttempt>& attempts);
