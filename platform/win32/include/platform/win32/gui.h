@@ -1,0 +1,190 @@
+// The GUI kit's Windows driver: gadgets over Win32 windows and controls, and
+// the window procedures that turn their messages into the core's events.
+//
+// Supports: the desktop (class 0), top-level windows with title bar, sizing
+// border, an empty menu bar and a status bar (1), push buttons, check boxes
+// and radio buttons (2), panels with a sunken border and mouse/keyboard
+// events (7), scroll-bar sliders (9) and OpenGL canvases (17).
+// Does not support: track-bar and stepper sliders (styles 4 and 8 make a
+// scroll bar for now), menus with items, tab navigation between controls
+// (there is no dialog manager), showing a hidden window other than through
+// Activate(ActivateFocus).
+//
+// Native handles: a window has no separate client child. Its frame is also
+// its client area, so Query(QueryFrameHandle) and Query(QueryClientHandle)
+// return the same HWND; gadgets made in the window are children of the frame.
+// All the kit's behaviour for a window lives in the frame's window procedure,
+// which a program may subclass (also through the 8-bit SetWindowLongA and
+// CallWindowProcA) as long as it passes messages on.
+//
+// Events, with the gadget as source:
+//   window: WindowClose (WM_CLOSE; the window is not destroyed), WindowSize
+//     (x, y: ClientWidth, ClientHeight), WindowMove (x, y: the position the
+//     window's shape is given in: the outer frame's top-left, or the client
+//     area's with WindowClientCoords), WindowActivate, AppTerminate (no
+//     source; WM_QUERYENDSESSION, WM_ENDSESSION, and WM_QUIT in the wait).
+//   button: GadgetAction on BN_CLICKED; data 1/0 checked state for check
+//     boxes and radio buttons, 0 for push buttons.
+//   slider: GadgetAction when the position changed, data the new position.
+//   active panel, canvas: MouseDown/MouseUp (data 1 left, 2 right, 3
+//     middle), MouseMove, MouseWheel (data whole notches, positive away from
+//     the user; x, y client position), MouseEnter (before the first
+//     MouseMove after the pointer came in), MouseLeave; KeyDown/KeyUp (data
+//     the virtual key, also for WM_SYSKEYDOWN/UP), KeyChar (data the UTF-16
+//     unit). mods: 1 Shift, 2 Ctrl, 4 Alt. A mouse button press gives the
+//     panel the keyboard focus and captures the mouse until all buttons are up.
+//   canvas: one GadgetPaint per WM_PAINT.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/gadget.h"
+#include "platform/graphics.h"  // a gadget owns its TGraphics
+
+// Window class names the kit registers.
+inline constexpr wchar_t kWindowClassName[] = L"PlatformWindow";
+inline constexpr wchar_t kPanelClassName[] = L"PlatformPanel";
+inline constexpr wchar_t kCanvasClassName[] = L"PlatformCanvas";
+// The executable's icon group, used for the kit's windows when present.
+inline constexpr int kApplicationIconId = 101;
+
+// What every native gadget shares: its HWND, which carries a pointer back to
+// the gadget, and the notifications its parent passes on to it.
+class TWindowsGadget : public TGadget {
+ public:
+  HWND Handle() const { return hwnd_; }
+  std::uintptr_t Query(int what) override;
+  void SetText(const std::string& text) override;
+
+  // A control's notification (WM_COMMAND, WM_HSCROLL, WM_VSCROLL) that the
+  // system sent to its parent; true when the gadget handled it.
+  virtual bool OnParentNotify(UINT message, WPARAM wParam) { return false; }
+
+  // The gadget whose HWND this is, or null.
+  static TWindowsGadget* FromHandle(HWND hwnd);
+
+ protected:
+  TWindowsGadget(int gadgetClass, const std::string& text, int x, int y, int width, int height,
+                 TGadget* parent, int style)
+      : TGadget(gadgetClass, text, x, y, width, height, parent, style) {}
+  // Child gadgets: the rect is in the parent's client coordinates.
+  void ApplyShape(const TRect& rect) override;
+  // Puts the pointer back to this gadget on hwnd.
+  void Attach(HWND hwnd);
+  // The window is being destroyed: forget it.
+  void Detach();
+
+  HWND hwnd_ = nullptr;
+};
+
+class TWindowsDesktop : public TGadget {
+ public:
+  TWindowsDesktop();
+  // The work area's width and height (SPI_GETWORKAREA), read each time.
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  std::uintptr_t Query(int what) override;
+};
+
+class TWindowsWindow : public TWindowsGadget {
+ public:
+  // parent: the desktop or null (a top-level window is no child of another
+  // gadget's layout); owner: the frame of the window that owns it, or null.
+  TWindowsWindow(const std::string& text, int x, int y, int width, int height, TGadget* parent,
+                 HWND owner, int style);
+
+  // The client area less the status bar.
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  void SetColor(int red, int green, int blue) override;
+  void SetStatusText(const std::string& text) override;
+  // ActivateFocus shows the window if it is hidden and activates it.
+  void Activate(int command) override;
+  HWND StatusBar() const { return statusBar_; }
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ protected:
+  // Screen coordinates; the outer frame unless WindowClientCoords.
+  void ApplyShape(const TRect& rect) override;
+
+ private:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  RECT OuterRect(const TRect& shape) const;
+  int StatusBarHeight() const;
+
+  DWORD windowStyle_ = 0;
+  HMENU menu_ = nullptr;
+  HWND statusBar_ = nullptr;
+  HBRUSH background_ = nullptr;
+  HWND lastFocus_ = nullptr;    // the focused child when the window was deactivated
+  bool constructed_ = false;    // events start once the constructor is done
+};
+
+// A panel (class 7) or a canvas (class 17): a child window that lays out its
+// children and passes their notifications on; an active one raises mouse and
+// keyboard events, a canvas raises GadgetPaint and carries a graphics context.
+class TWindowsPanel : public TWindowsGadget {
+ public:
+  TWindowsPanel(int gadgetClass, const std::string& text, int x, int y, int width, int height,
+                TWindowsGadget* parent, int style);
+
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  void SetColor(int red, int green, int blue) override;
+  // ActivateFocus: keyboard focus; ActivateRedraw: the whole area is
+  // invalidated, so a WM_PAINT (and on a canvas a GadgetPaint) follows.
+  void Activate(int command) override;
+  // Canvas only: makes the OpenGL context; the same flags again keep it.
+  bool AttachGraphics(int flags) override;
+  bool IsActive() const { return active_; }
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
+  void PostInput(int id, int data, int mods, int x, int y);
+
+  bool canvas_ = false;
+  bool active_ = false;
+  bool pointerInside_ = false;   // a MouseEnter was raised and no MouseLeave yet
+  int wheelRemainder_ = 0;       // wheel delta short of a whole notch
+  HBRUSH background_ = nullptr;
+};
+
+class TWindowsButton : public TWindowsGadget {
+ public:
+  TWindowsButton(const std::string& text, int x, int y, int width, int height, TWindowsGadget* parent,
+                 int style);
+  bool OnParentNotify(UINT message, WPARAM wParam) override;
+  // The Win32 style bits a kit button style becomes (without WS_VISIBLE).
+  static DWORD NativeStyle(int style);
+};
+
+class TWindowsSlider : public TWindowsGadget {
+ public:
+  TWindowsSlider(int x, int y, int width, int height, TWindowsGadget* parent, int style);
+  bool Horizontal() const { return (Style() & SliderHorizontal) != 0; }
+  void SetRange(int visible, int total) override;
+  int SliderPosition() const override { return position_; }
+  // Moves the thumb without raising an event (clamped to the range).
+  void SetSliderPosition(int position) override;
+  bool OnParentNotify(UINT message, WPARAM wParam) override;
+
+ private:
+  int position_ = 0;
+};
+
+class TWindowsGUIDriver : public TGUIDriver {
+ public:
+  TWindowsGUIDriver();
+  TGadget* CreateGadget(int gadgetClass, const std::string& text, int x, int y, int width, int height,
+                        TGadget* parent, int style) override;
+  TGadget* Desktop() override { return &desktop_; }
+
+ private:
+  TWindowsDesktop desktop_;
+};

@@ -1,0 +1,30 @@
+// What the kit's gadget files share: text at the Win32 edge, posting events,
+// modifier keys, passing control notifications on, the window classes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class TGadget;
+
+// UTF-8 from inside the kit, as the UTF-16 the wide entry points take.
+std::wstring WideText(const std::string& text);
+
+// Posts an event to the application's queue.
+void PostGadgetEvent(int id, TGadget* source, int data = 0, int mods = 0, int x = 0, int y = 0);
+
+// The modifier keys held as the event's mods (1 Shift, 2 Ctrl, 4 Alt), from
+// the thread's key state as of the message being handled.
+int KeyboardModifiers();
+
+// Controls notify their direct parent (WM_COMMAND with the control's HWND in
+// lParam, WM_HSCROLL / WM_VSCROLL likewise); every kit parent hands such a
+// notification to the gadget of that control. True when it was handled.
+bool ForwardChildNotify(UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers the kit's window classes once; the window class carries the
+// executable's icon 101 when it has one.
+void RegisterGUIClasses();
+
+HINSTANCE ModuleInstance();

@@ -1,0 +1,85 @@
+// The kit's Windows driver: makes the gadgets of each class, owns the
+// desktop gadget, and is installed by StartWin32GUI.
+#include "gui_common.h"
+
+#include <commctrl.h>  // after windows.h, which it needs
+
+#include "platform/win32/gui.h"
+#include "platform/win32/start.h"
+
+namespace {
+
+RECT WorkArea() {
+  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+}  // namespace
+
+TWindowsDesktop::TWindowsDesktop()
+    : TGadget(GadgetDesktop, "", WorkArea().left, WorkArea().top, WorkArea().right - WorkArea().left,
+              WorkArea().bottom - WorkArea().top, nullptr, 0) {}
+
+int TWindowsDesktop::ClientWidth() const {
+  const RECT work = WorkArea();
+  return work.right - work.left;
+}
+
+int TWindowsDesktop::ClientHeight() const {
+  const RECT work = WorkArea();
+  return work.bottom - work.top;
+}
+
+std::uintptr_t TWindowsDesktop::Query(int what) {
+  if (what == QueryFrameHandle || what == QueryClientHandle) return reinterpret_cast<std::uintptr_t>(GetDesktopWindow());
+  return 0;
+}
+
+TWindowsGUIDriver::TWindowsGUIDriver() = default;
+
+TGadget* TWindowsGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int x, int y, int width,
+                                         int height, TGadget* parent, int style) {
+  if (gadgetClass == GadgetDesktop) return &desktop_;
+  auto* nativeParent = parent == &desktop_ ? nullptr : dynamic_cast<TWindowsGadget*>(parent);
+
+  TWindowsGadget* gadget = nullptr;
+  switch (gadgetClass) {
+    case GadgetWindow: {
+      // A window made in another window is owned by it (stays above it),
+      // but is no part of its layout.
+      const HWND owner = nativeParent != nullptr ? nativeParent->Handle() : nullptr;
+      gadget = new TWindowsWindow(text, x, y, width, height, parent == &desktop_ ? parent : nullptr, owner, style);
+      break;
+    }
+    case GadgetButton:
+      if (nativeParent != nullptr) gadget = new TWindowsButton(text, x, y, width, height, nativeParent, style);
+      break;
+    case GadgetPanel:
+    case GadgetCanvas:
+      if (nativeParent != nullptr) {
+        gadget = new TWindowsPanel(gadgetClass, text, x, y, width, height, nativeParent, style);
+      }
+      break;
+    case GadgetSlider:
+      if (nativeParent != nullptr) gadget = new TWindowsSlider(x, y, width, height, nativeParent, style);
+      break;
+    default:
+      return nullptr;
+  }
+  // A gadget whose native window could not be made stays in its parent's
+  // tree (the core keeps it there) but is not handed out.
+  if (gadget == nullptr || gadget->Handle() == nullptr) return nullptr;
+  return gadget;
+}
+
+void StartWin32GUI() {
+  static TWindowsGUIDriver* driver = nullptr;
+  if (driver != nullptr) return;
+  // The status bar is one of the common controls' bar classes.
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  RegisterGUIClasses();
+  driver = new TWindowsGUIDriver();
+  SetGUIDriver(driver);
+}

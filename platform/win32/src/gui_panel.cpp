@@ -1,0 +1,214 @@
+// Panels and canvases: child windows that lay out their own children and
+// pass their controls' notifications on. An active panel (and every canvas)
+// turns mouse and keyboard messages into the kit's input events; a canvas
+// paints nothing itself, turns each WM_PAINT into one GadgetPaint and
+// carries the OpenGL graphics context the drawing layer draws into.
+#include <windowsx.h>
+
+#include "gui_common.h"
+#include "platform/event.h"
+#include "platform/graphics.h"
+#include "platform/win32/gl_driver.h"
+#include "platform/win32/gui.h"
+
+namespace {
+
+int MouseModifiers(WPARAM keyState) {
+  int mods = 0;
+  if (keyState & MK_SHIFT) mods |= 1;
+  if (keyState & MK_CONTROL) mods |= 2;
+  if (GetKeyState(VK_MENU) < 0) mods |= 4;  // mouse messages do not carry Alt
+  return mods;
+}
+
+constexpr WPARAM kAnyMouseButton = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON;
+
+}  // namespace
+
+TWindowsPanel::TWindowsPanel(int gadgetClass, const std::string& text, int x, int y, int width, int height,
+                             TWindowsGadget* parent, int style)
+    : TWindowsGadget(gadgetClass, text, x, y, width, height, parent, style),
+      canvas_(gadgetClass == GadgetCanvas),
+      active_(gadgetClass == GadgetCanvas || (style & PanelActive) != 0) {
+  // WS_CLIPCHILDREN: controls on a canvas stay visible over its OpenGL
+  // surface, and an oversized child is cut to the panel's client area.
+  const DWORD windowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  const DWORD extendedStyle = (style & PanelBorder) ? WS_EX_CLIENTEDGE : 0;
+  CreateWindowExW(extendedStyle, canvas_ ? kCanvasClassName : kPanelClassName, WideText(text).c_str(),
+                  windowStyle, x, y, width, height, parent->Handle(), nullptr, ModuleInstance(),
+                  static_cast<TWindowsGadget*>(this));
+  if (hwnd_ != nullptr && canvas_ && GraphicsDriver() != nullptr) AttachGraphics(GraphicsDriver()->DefaultFlags());
+}
+
+int TWindowsPanel::ClientWidth() const {
+  if (hwnd_ == nullptr) return TGadget::ClientWidth();
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  return client.right;
+}
+
+int TWindowsPanel::ClientHeight() const {
+  if (hwnd_ == nullptr) return TGadget::ClientHeight();
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  return client.bottom;
+}
+
+void TWindowsPanel::SetColor(int red, int green, int blue) {
+  if (background_ != nullptr) DeleteObject(background_);
+  background_ = CreateSolidBrush(RGB(red, green, blue));
+  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void TWindowsPanel::Activate(int command) {
+  if (hwnd_ == nullptr) return;
+  if (command == ActivateFocus) {
+    SetFocus(hwnd_);
+  } else if (command == ActivateRedraw) {
+    InvalidateRect(hwnd_, nullptr, FALSE);
+  }
+}
+
+bool TWindowsPanel::AttachGraphics(int flags) {
+  if (!canvas_ || hwnd_ == nullptr) return false;
+  if (graphics_ != nullptr && graphics_->Flags() == flags) return true;
+  // NOTE: Windows sets a window's pixel format once; other flags on a
+  // canvas that already has a context may not get a new one.
+  graphics_.reset();
+  graphics_ = CreateCanvasGraphics(hwnd_, flags);
+  return graphics_ != nullptr;
+}
+
+LRESULT CALLBACK TWindowsPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    static_cast<TWindowsPanel*>(static_cast<TWindowsGadget*>(create->lpCreateParams))->Attach(hwnd);
+  }
+  auto* panel = static_cast<TWindowsPanel*>(FromHandle(hwnd));
+  if (panel == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return panel->OnMessage(message, wParam, lParam);
+}
+
+LRESULT TWindowsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND hwnd = hwnd_;
+  switch (message) {
+    case WM_SIZE:
+      ClientResized(ClientWidth(), ClientHeight());
+      return 0;
+
+    case WM_ERASEBKGND:
+      if (canvas_) return 1;  // OpenGL covers the whole canvas; erasing would flicker
+      if (background_ != nullptr) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, background_);
+        return 1;
+      }
+      break;
+
+    case WM_PAINT:
+      if (canvas_) {
+        // Validated at once, so the system asks once; the program draws and
+        // presents when it takes the event.
+        PAINTSTRUCT paint;
+        BeginPaint(hwnd, &paint);
+        EndPaint(hwnd, &paint);
+        PostGadgetEvent(GadgetPaint, this);
+        return 0;
+      }
+      break;
+
+    case WM_NCDESTROY:
+      Detach();
+      break;
+
+    default:
+      if (active_ && HandleInput(message, wParam, lParam)) return 0;
+      if (ForwardChildNotify(message, wParam, lParam)) return 0;
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void TWindowsPanel::PostInput(int id, int data, int mods, int x, int y) {
+  PostGadgetEvent(id, this, data, mods, x, y);
+}
+
+bool TWindowsPanel::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  int button = 0;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      button = message == WM_LBUTTONDOWN ? 1 : message == WM_RBUTTONDOWN ? 2 : 3;
+      // A click focuses the panel, so its keys come here; the capture keeps
+      // the matching MouseUp here when the button is let go outside.
+      if (GetFocus() != hwnd_) SetFocus(hwnd_);
+      SetCapture(hwnd_);
+      PostInput(MouseDown, button, MouseModifiers(wParam), x, y);
+      return true;
+
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      button = message == WM_LBUTTONUP ? 1 : message == WM_RBUTTONUP ? 2 : 3;
+      PostInput(MouseUp, button, MouseModifiers(wParam), x, y);
+      if (!(wParam & kAnyMouseButton) && GetCapture() == hwnd_) ReleaseCapture();
+      return true;
+
+    case WM_MOUSEMOVE:
+      if (!pointerInside_) {
+        pointerInside_ = true;
+        // Asks the system for one WM_MOUSELEAVE when the pointer goes.
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd_, 0};
+        TrackMouseEvent(&track);
+        PostInput(MouseEnter, 0, MouseModifiers(wParam), x, y);
+      }
+      PostInput(MouseMove, 0, MouseModifiers(wParam), x, y);
+      return true;
+
+    case WM_MOUSELEAVE: {
+      pointerInside_ = false;
+      POINT at;
+      GetCursorPos(&at);
+      ScreenToClient(hwnd_, &at);
+      PostInput(MouseLeave, 0, KeyboardModifiers(), at.x, at.y);
+      return true;
+    }
+
+    case WM_MOUSEWHEEL: {
+      // Precise wheels send fractions of a notch (WHEEL_DELTA, 120); they
+      // add up to whole notches here. The position comes in screen
+      // coordinates.
+      const int delta = GET_WHEEL_DELTA_WPARAM(wParam) + wheelRemainder_;
+      const int notches = delta / WHEEL_DELTA;
+      wheelRemainder_ = delta % WHEEL_DELTA;
+      POINT at = {x, y};
+      ScreenToClient(hwnd_, &at);
+      if (notches != 0) PostInput(MouseWheel, notches, MouseModifiers(GET_KEYSTATE_WPARAM(wParam)), at.x, at.y);
+      return true;
+    }
+
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      PostInput(KeyDown, static_cast<int>(wParam), KeyboardModifiers(), 0, 0);
+      // System keys (with Alt, F10) still reach the default handling, which
+      // turns Alt+F4 into the window's close request and Alt into its menu.
+      return message == WM_KEYDOWN;
+
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      PostInput(KeyUp, static_cast<int>(wParam), KeyboardModifiers(), 0, 0);
+      return message == WM_KEYUP;
+
+    case WM_CHAR:
+      PostInput(KeyChar, static_cast<int>(wParam), KeyboardModifiers(), 0, 0);
+      return true;
+
+    case WM_KILLFOCUS:
+    default:
+      return false;
+  }
+}

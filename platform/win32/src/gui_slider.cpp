@@ -1,0 +1,77 @@
+// Sliders: for now every kind is the system's SCROLLBAR control (track bars
+// and steppers would be their own controls). The scroll bar tells its parent
+// of each user action with WM_HSCROLL / WM_VSCROLL; the parent gadget hands
+// it back here, where the new position is computed, clamped to the range and,
+// when it changed, raised as a GadgetAction with the position as data.
+#include "gui_common.h"
+#include "platform/event.h"
+#include "platform/win32/gui.h"
+
+TWindowsSlider::TWindowsSlider(int x, int y, int width, int height, TWindowsGadget* parent, int style)
+    : TWindowsGadget(GadgetSlider, "", x, y, width, height, parent, style) {
+  const DWORD windowStyle = WS_CHILD | WS_VISIBLE | (Horizontal() ? SBS_HORZ : SBS_VERT);
+  const HWND bar = CreateWindowExW(0, L"SCROLLBAR", L"", windowStyle, x, y, width, height, parent->Handle(),
+                                   nullptr, ModuleInstance(), nullptr);
+  if (bar == nullptr) return;
+  Attach(bar);
+  SetRange(0, 0);
+}
+
+void TWindowsSlider::SetRange(int visible, int total) {
+  if (visible < 0) visible = 0;
+  if (total < 0) total = 0;
+  TGadget::SetRange(visible, total);
+  position_ = range_.Clamp(position_);
+  if (hwnd_ == nullptr) return;
+  // Range 0 … total - 1 with a page of visible: the system then lets the
+  // thumb go from 0 to total - visible, the same positions as TSliderRange.
+  SCROLLINFO info = {};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = total > 0 ? total - 1 : 0;
+  info.nPage = static_cast<UINT>(visible);
+  info.nPos = position_;
+  SetScrollInfo(hwnd_, SB_CTL, &info, TRUE);
+}
+
+void TWindowsSlider::SetSliderPosition(int position) {
+  position_ = range_.Clamp(position);
+  if (hwnd_ != nullptr) SetScrollPos(hwnd_, SB_CTL, position_, TRUE);
+}
+
+bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
+  if (message != WM_HSCROLL && message != WM_VSCROLL) return false;
+  int position = position_;
+  switch (LOWORD(wParam)) {
+    case SB_LINELEFT: position -= 1; break;  // SB_LINEUP
+    case SB_LINERIGHT: position += 1; break;  // SB_LINEDOWN
+    case SB_PAGELEFT: position -= range_.visible; break;
+    case SB_PAGERIGHT: position += range_.visible; break;
+    case SB_LEFT: position = 0; break;  // SB_TOP
+    case SB_RIGHT: position = range_.Max(); break;  // SB_BOTTOM
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      // NOTE: the message carries the thumb's position in 16 bits only;
+      // beyond that the 32-bit one is read from the control, which knows it
+      // only while the user is dragging.
+      if (range_.Max() <= 0xFFFF) {
+        position = HIWORD(wParam);
+      } else {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(hwnd_, SB_CTL, &info);
+        position = info.nTrackPos;
+      }
+      break;
+    default:
+      return true;  // SB_ENDSCROLL: the action is over, nothing moves
+  }
+  position = range_.Clamp(position);
+  if (position == position_) return true;
+  position_ = position;
+  SetScrollPos(hwnd_, SB_CTL, position_, TRUE);
+  PostGadgetEvent(GadgetAction, this, position_);
+  return true;
+}
