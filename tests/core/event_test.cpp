@@ -2,4 +2,162 @@
 
 #include <gtest/gtest.h>
 
-TEST(EventQueue, Placeholder) { TEventQueue q; EXPECT_TRUE(q.Empty()); }
+#include <vector>
+
+#include "platform/system.h"
+
+namespace {
+
+TGadget* const kSliderA = reinterpret_cast<TGadget*>(0x1000);
+TGadget* const kSliderB = reinterpret_cast<TGadget*>(0x2000);
+
+TEvent Make(int id, TGadget* source, int data = 0) {
+  TEvent event;
+  event.id = id;
+  event.source = source;
+  event.data = data;
+  return event;
+}
+
+std::vector<TEvent> Drain(TEventQueue& queue) {
+  std::vector<TEvent> events;
+  TEvent event;
+  while (queue.Take(event)) events.push_back(event);
+  return events;
+}
+
+TEST(EventQueue, TakesInPostedOrderAndOnlyGadgetActionCoalesces) {
+  TEventQueue queue;
+  // Repeated non-action kinds from one source (moves, paints, key repeats)
+  // are all kept; actions of different sources are kept apart.
+  const int ids[] = {MouseMove, MouseMove, GadgetPaint, GadgetPaint, KeyDown, KeyDown, WindowClose, WindowClose};
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(queue.Post(Make(ids[i], kSliderA, i)));
+  ASSERT_TRUE(queue.Post(Make(GadgetAction, kSliderA, 100)));
+  ASSERT_TRUE(queue.Post(Make(GadgetAction, kSliderB, 200)));
+  EXPECT_EQ(queue.Size(), 10u);
+
+  const std::vector<TEvent> events = Drain(queue);
+  ASSERT_EQ(events.size(), 10u);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(events[i].id, ids[i]);
+    EXPECT_EQ(events[i].data, i);
+  }
+  EXPECT_EQ(events[8].source, kSliderA);
+  EXPECT_EQ(events[9].source, kSliderB);
+  EXPECT_TRUE(queue.Empty());
+}
+
+TEST(EventQueue, ActionOfASourceWithOneWaitingUpdatesItInPlace) {
+  TEventQueue queue;
+  queue.Post(Make(GadgetAction, kSliderA, 1));
+  queue.Post(Make(MouseDown, kSliderB, 1));
+  TEvent update = Make(GadgetAction, kSliderA, 7);
+  update.mods = 2;
+  update.x = 30;
+  update.y = 40;
+  EXPECT_TRUE(queue.Post(update));
+  EXPECT_EQ(queue.Size(), 2u);
+
+  TEvent first;
+  ASSERT_TRUE(queue.Take(first));
+  EXPECT_EQ(first.id, GadgetAction);  // keeps its place ahead of the MouseDown
+  EXPECT_EQ(first.data, 7);
+  EXPECT_EQ(first.mods, 2);
+  EXPECT_EQ(first.x, 30);
+  EXPECT_EQ(first.y, 40);
+
+  // Once taken, the next action of that source is a new event behind the rest.
+  queue.Post(Make(GadgetAction, kSliderA, 8));
+  const std::vector<TEvent> rest = Drain(queue);
+  ASSERT_EQ(rest.size(), 2u);
+  EXPECT_EQ(rest[0].id, MouseDown);
+  EXPECT_EQ(rest[1].data, 8);
+}
+
+TEST(EventQueue, FullQueueRefusesTheNewestButStillCoalesces) {
+  TEventQueue queue;
+  ASSERT_TRUE(queue.Post(Make(GadgetAction, kSliderA, 0)));
+  for (int i = 1; i < static_cast<int>(TEventQueue::Capacity); ++i) ASSERT_TRUE(queue.Post(Make(GadgetPaint, nullptr, i)));
+  ASSERT_EQ(queue.Size(), TEventQueue::Capacity);
+
+  EXPECT_FALSE(queue.Post(Make(WindowClose, nullptr, 999)));
+  EXPECT_FALSE(queue.Post(Make(GadgetAction, kSliderB, 999)));  // no waiting action of B
+  EXPECT_EQ(queue.Dropped(), 2u);
+  EXPECT_TRUE(queue.Post(Make(GadgetAction, kSliderA, 55)));     // updates A's waiting one
+  EXPECT_EQ(queue.Dropped(), 2u);
+
+  const std::vector<TEvent> events = Drain(queue);
+  ASSERT_EQ(events.size(), TEventQueue::Capacity);
+  EXPECT_EQ(events[0].data, 55);
+  for (std::size_t i = 1; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].id, GadgetPaint);
+    EXPECT_EQ(events[i].data, static_cast<int>(i));
+  }
+}
+
+TEST(EventQueue, OrderAndCoalescingHoldAcrossTheRingsWrap) {
+  TEventQueue queue;
+  TEvent event;
+  for (int i = 0; i < 200; ++i) queue.Post(Make(MouseMove, nullptr, i));
+  for (int i = 0; i < 200; ++i) queue.Take(event);
+  // The head now sits at 200: these 256 events wrap past the ring's end, and
+  // the action that gets updated lies behind the wrap.
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(queue.Post(Make(KeyDown, nullptr, i)));
+  ASSERT_TRUE(queue.Post(Make(GadgetAction, kSliderA, 100)));
+  for (int i = 101; i < 256; ++i) ASSERT_TRUE(queue.Post(Make(KeyDown, nullptr, i)));
+  EXPECT_FALSE(queue.Post(Make(KeyDown, nullptr, 256)));
+  EXPECT_TRUE(queue.Post(Make(GadgetAction, kSliderA, 1000)));
+
+  const std::vector<TEvent> events = Drain(queue);
+  ASSERT_EQ(events.size(), 256u);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(events[i].data, i == 100 ? 1000 : i) << i;
+}
+
+TEST(EventQueue, ClearEmptiesWithoutCountingDrops) {
+  TEventQueue queue;
+  queue.Post(Make(GadgetPaint, nullptr));
+  queue.Clear();
+  EXPECT_TRUE(queue.Empty());
+  EXPECT_EQ(queue.Dropped(), 0u);
+  TEvent event;
+  EXPECT_FALSE(queue.Take(event));
+}
+
+// Posts an event on its third wait, as a window procedure run inside the
+// system's wait would.
+class TFakeSystem : public TSystemDriver {
+ public:
+  void WaitSystem() override {
+    if (++waits == 3) PostEvent(Make(WindowClose, kSliderB, 42));
+  }
+  void Notify(const std::string&, bool) override {}
+  TCommandResult RunCommand(const std::string&) override { return {}; }
+  int waits = 0;
+};
+
+TEST(WaitEvent, WaitsOnTheSystemUntilAnEventIsQueued) {
+  TFakeSystem system;
+  SetSystemDriver(&system);
+  EventQueue().Clear();
+  EXPECT_EQ(WaitEvent(), WindowClose);
+  EXPECT_EQ(system.waits, 3);
+  EXPECT_EQ(CurrentEvent().source, kSliderB);
+  EXPECT_EQ(CurrentEvent().data, 42);
+
+  // With an event already waiting there is no wait at all.
+  PostEvent(Make(GadgetPaint, kSliderA));
+  EXPECT_EQ(WaitEvent(), GadgetPaint);
+  EXPECT_EQ(system.waits, 3);
+  EXPECT_TRUE(EventQueue().Empty());
+  SetSystemDriver(nullptr);
+}
+
+#ifndef _WIN32
+TEST(WaitEventDeathTest, NeedsASystemDriver) {
+  SetSystemDriver(nullptr);
+  EventQueue().Clear();
+  EXPECT_DEATH(WaitEvent(), "");
+}
+#endif
+
+}  // namespace

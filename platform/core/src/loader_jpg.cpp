@@ -197,8 +197,8 @@ TPixmapLoader::TResult TPixmapLoaderJPG::LoadPixmap(TStream& stream, std::unique
   } else if (info.out_color_components == 3 && info.out_color_space == JCS_RGB) {
     format = TPixelFormat::RGB888;
   } else {
-    why = "JPEG pictures with " + std::to_string(info.num_components) +
-          " colour components (CMYK, YCCK) are not supported; only grey and colour";
+    why = "JPEG picture has " + std::to_string(info.num_components) +
+          " colour components (CMYK or YCCK); only grey and RGB pictures are supported";
     return TResult::Failed;
   }
   // Checked before jpeg_start_decompress, which allocates for the whole width.

@@ -28,6 +28,7 @@ struct TPngSession {
   png_infop info;
   TStream* stream;
   char message[256];
+  char warning[128];  // the first warning, which often says why the error came
   png_uint_32 width;
   png_uint_32 height;
   int colorType;
@@ -44,8 +45,16 @@ void PngError(png_structp png, png_const_charp message) {
 }
 
 // libpng warns about things it recovers from (a bad ancillary chunk, an
-// unknown profile); the picture still loads, and nothing is printed.
-void PngWarning(png_structp, png_const_charp) {}
+// unknown profile); the picture still loads, and nothing is printed. The
+// first warning is kept for the reason of an error that follows it: a size
+// over our limits is a warning ("Image width exceeds user limit in IHDR")
+// before the error ("Invalid IHDR data").
+void PngWarning(png_structp png, png_const_charp message) {
+  TPngSession* session = static_cast<TPngSession*>(png_get_error_ptr(png));
+  if (session->warning[0] == '\0' && message != nullptr) {
+    std::snprintf(session->warning, sizeof session->warning, "%s", message);
+  }
+}
 
 void PngRead(png_structp png, png_bytep data, png_size_t length) {
   TPngSession* session = static_cast<TPngSession*>(png_get_io_ptr(png));
@@ -92,6 +101,12 @@ bool PngReadPixels(TPngSession* session, png_bytepp rows) {
   return true;
 }
 
+std::string FailureReason(const TPngSession& session) {
+  std::string reason = session.message;
+  if (session.warning[0] != '\0') reason += std::string(" (") + session.warning + ")";
+  return reason;
+}
+
 }  // namespace
 
 TPixmapLoader::TResult TPixmapLoaderPNG::LoadPixmap(TStream& stream, std::unique_ptr<TPixmap>& pixmap,
@@ -115,7 +130,7 @@ TPixmapLoader::TResult TPixmapLoaderPNG::LoadPixmap(TStream& stream, std::unique
   } destroy{&session};
 
   if (!PngReadHeader(&session)) {
-    why = session.message;
+    why = FailureReason(session);
     return TResult::Failed;
   }
   TPixelFormat format;
@@ -143,7 +158,7 @@ TPixmapLoader::TResult TPixmapLoaderPNG::LoadPixmap(TStream& stream, std::unique
   std::vector<png_bytep> rows(static_cast<std::size_t>(decoded->height));
   for (int y = 0; y < decoded->height; ++y) rows[static_cast<std::size_t>(y)] = decoded->Row(y);
   if (!PngReadPixels(&session, rows.data())) {
-    why = session.message;
+    why = FailureReason(session);
     return TResult::Failed;
   }
   pixmap = std::move(decoded);

@@ -1,0 +1,162 @@
+#include "platform/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class TTestGraphics : public TGraphics {
+ public:
+  TTestGraphics() : TGraphics(kGraphicsBackBuffer) {}
+  int canvasWidth = 640;
+  int canvasHeight = 480;
+  bool canBeCurrent = true;
+};
+
+// Records the backend calls as text; a blit names the first pixel it got.
+class TRecordingDriver : public TGraphicsDriver {
+ public:
+  std::vector<std::string> calls;
+  std::vector<const TPixmap*> blitted;
+
+ protected:
+  bool MakeCurrent(TGraphics* g, int& width, int& height) override {
+    auto* test = static_cast<TTestGraphics*>(g);
+    width = test->canvasWidth;
+    height = test->canvasHeight;
+    return test->canBeCurrent;
+  }
+  void ClearBlack() override { calls.push_back("clear"); }
+  void BlitRGBA(const TPixmap& rgba, int x, int y) override {
+    EXPECT_EQ(rgba.format, TPixelFormat::RGBA8888);
+    char text[64];
+    std::snprintf(text, sizeof text, "blit %08x at %d,%d", rgba.PixelRGBA(0, 0), x, y);
+    calls.push_back(text);
+    blitted.push_back(&rgba);
+  }
+  void Present(int sync) override { calls.push_back("present " + std::to_string(sync)); }
+};
+
+std::unique_ptr<TPixmap> Grey(int value) {
+  auto pixmap = TPixmap::Create(2, 2, TPixelFormat::I8);
+  std::fill(pixmap->pixels.begin(), pixmap->pixels.end(), static_cast<std::uint8_t>(value));
+  return pixmap;
+}
+
+using Calls = std::vector<std::string>;
+
+TEST(GraphicsFrame, SetGraphicsFitsTheContextOrRefuses) {
+  TRecordingDriver driver;
+  TTestGraphics g;
+  g.canvasWidth = 800;
+  g.canvasHeight = 600;
+  ASSERT_TRUE(driver.SetGraphics(&g));
+  EXPECT_EQ(driver.CurrentGraphics(), &g);
+  EXPECT_EQ(g.Width(), 800);
+  EXPECT_EQ(g.Height(), 600);
+
+  TTestGraphics broken;
+  broken.canBeCurrent = false;
+  EXPECT_FALSE(driver.SetGraphics(&broken));
+  EXPECT_EQ(driver.CurrentGraphics(), nullptr);
+  driver.DrawPixmap(*Grey(1), 0, 0);  // nothing current: nothing happens
+  driver.Flip(0);
+  EXPECT_TRUE(driver.calls.empty());
+}
+
+TEST(GraphicsFrame, FirstDrawClearsAndAPresentWithNothingNewReplays) {
+  TRecordingDriver driver;
+  TTestGraphics g;
+  driver.SetGraphics(&g);
+  const auto splash = Grey(0x40);
+  driver.DrawPixmap(*splash, 3, 4);
+  driver.Flip(0);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 3,4", "present 0"}));
+
+  driver.calls.clear();
+  driver.Flip(-1);
+  driver.Flip(0);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 3,4", "present -1", "clear", "blit ff404040 at 3,4",
+                                 "present 0"}));
+  // The pixmap was converted once; the replays blit that same conversion.
+  ASSERT_EQ(driver.blitted.size(), 3u);
+  EXPECT_EQ(driver.blitted[1], driver.blitted[0]);
+  EXPECT_EQ(driver.blitted[2], driver.blitted[0]);
+}
+
+TEST(GraphicsFrame, DrawAfterAPresentStartsANewFrame) {
+  TRecordingDriver driver;
+  TTestGraphics g;
+  driver.SetGraphics(&g);
+  const auto first = Grey(0x11);
+  const auto second = Grey(0x22);
+  const auto third = Grey(0x33);
+  driver.DrawPixmap(*first, 0, 0);
+  driver.DrawPixmap(*second, 10, 0);
+  driver.Flip(0);
+  driver.calls.clear();
+
+  driver.DrawPixmap(*third, 5, 5);  // a new frame: black first, the old blits are gone
+  driver.Flip(0);
+  driver.Flip(0);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff333333 at 5,5", "present 0", "clear", "blit ff333333 at 5,5",
+                                 "present 0"}));
+}
+
+TEST(GraphicsFrame, RepeatedDrawsBeforeAPresentReplayInOrderOnce) {
+  // The way killswitch draws: once at start-up, then on every paint, before
+  // the first present.
+  TRecordingDriver driver;
+  TTestGraphics g;
+  driver.SetGraphics(&g);
+  const auto splash = Grey(0x40);
+  const auto overlay = Grey(0x80);
+  driver.DrawPixmap(*splash, 0, 0);
+  driver.DrawPixmap(*overlay, 1, 1);
+  driver.DrawPixmap(*splash, 0, 0);
+  driver.Flip(0);
+  driver.calls.clear();
+  driver.Flip(0);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff808080 at 1,1", "blit ff404040 at 0,0", "present 0"}));
+}
+
+TEST(GraphicsFrame, EachContextKeepsItsOwnFrame) {
+  TRecordingDriver driver;
+  TTestGraphics a;
+  TTestGraphics b;
+  const auto pa = Grey(0xAA);
+  const auto pb = Grey(0xBB);
+  driver.SetGraphics(&a);
+  driver.DrawPixmap(*pa, 0, 0);
+  driver.Flip(0);
+  driver.SetGraphics(&b);
+  driver.Flip(0);  // never drawn: black
+  driver.SetGraphics(&a);
+  driver.calls.clear();
+  driver.Flip(0);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ffaaaaaa at 0,0", "present 0"}));
+  driver.SetGraphics(&b);
+  driver.DrawPixmap(*pb, 0, 0);
+  driver.calls.clear();
+  driver.SetGraphics(&a);
+  driver.Flip(0);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ffaaaaaa at 0,0", "present 0"}));
+}
+
+TEST(GraphicsFrame, GlobalCallsGoToTheInstalledDriver) {
+  TRecordingDriver driver;
+  TTestGraphics g;
+  SetGraphicsDriver(nullptr);
+  EXPECT_FALSE(SetGraphics(&g));
+  SetGraphicsDriver(&driver);
+  EXPECT_EQ(GraphicsDriver(), &driver);
+  EXPECT_TRUE(SetGraphics(&g));
+  DrawPixmap(*Grey(1), 0, 0);
+  Flip(0);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff010101 at 0,0", "present 0"}));
+  SetGraphicsDriver(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "platform/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "fixtures.h"
+#include "platform/incbin.h"
+
+namespace {
+
+struct TProbe {
+  int x, y;
+  std::uint32_t rgba;  // 0xAABBGGRR
+};
+
+enum class TOutcome { Loaded, Failed, NotAPicture };
+
+struct TImageCase {
+  const char* file;
+  TOutcome outcome;
+  TPixelFormat format;
+  int width, height;
+  int tolerance;  // per channel; lossy JPEG decodes only near the encoded colour
+  std::vector<TProbe> probes;
+  const char* reason;  // for failures: a part of the reason
+};
+
+std::uint32_t Rgba(int r, int g, int b, int a = 255) {
+  return static_cast<std::uint32_t>(r | (g << 8) | (b << 16) | (a << 24));
+}
+
+// The interlaced fixture's pixel (x*25, y*25, x*y), probed once in each of
+// the seven passes and at the partial last block.
+std::vector<TProbe> InterlacedProbes() {
+  std::vector<TProbe> probes;
+  const int points[][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}, {8, 8}, {7, 5}, {3, 6}};
+  for (const auto& p : points) probes.push_back({p[0], p[1], Rgba(p[0] * 25, p[1] * 25, p[0] * p[1])});
+  return probes;
+}
+
+const TImageCase kImageCases[] = {
+    // PNG: what each colour type and depth becomes after expand and strip-16.
+    {"grey8.png", TOutcome::Loaded, TPixelFormat::I8, 4, 2, 0, {{0, 0, Rgba(0, 0, 0)}, {3, 1, Rgba(190, 190, 190)}}},
+    {"grey_alpha.png", TOutcome::Loaded, TPixelFormat::IA8, 4, 2, 0,
+     {{2, 1, Rgba(120, 120, 120, 155)}, {0, 0, Rgba(0, 0, 0, 255)}}},
+    {"rgb.png", TOutcome::Loaded, TPixelFormat::RGB888, 4, 2, 0, {{3, 1, Rgba(180, 200, 30)}, {1, 0, Rgba(60, 0, 30)}}},
+    {"rgba.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 4, 2, 0,
+     {{3, 1, Rgba(180, 200, 30, 190)}, {0, 0, Rgba(0, 0, 30, 40)}}},
+    {"palette.png", TOutcome::Loaded, TPixelFormat::RGB888, 3, 1, 0,
+     {{0, 0, Rgba(255, 0, 0)}, {1, 0, Rgba(0, 255, 0)}, {2, 0, Rgba(0, 0, 255)}}},
+    {"palette_trns.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 3, 1, 0,
+     {{0, 0, Rgba(255, 0, 0, 255)}, {1, 0, Rgba(0, 255, 0, 128)}, {2, 0, Rgba(0, 0, 255, 0)}}},
+    {"rgb16.png", TOutcome::Loaded, TPixelFormat::RGB888, 2, 1, 0,
+     {{0, 0, Rgba(0x12, 0xFF, 0x00)}, {1, 0, Rgba(0x52, 0xFF, 0x00)}}},
+    {"grey1.png", TOutcome::Loaded, TPixelFormat::I8, 9, 1, 0,
+     {{0, 0, Rgba(0, 0, 0)}, {1, 0, Rgba(255, 255, 255)}, {8, 0, Rgba(0, 0, 0)}}},
+    {"grey2.png", TOutcome::Loaded, TPixelFormat::I8, 9, 1, 0,
+     {{1, 0, Rgba(85, 85, 85)}, {3, 0, Rgba(255, 255, 255)}, {6, 0, Rgba(170, 170, 170)}}},
+    {"grey4.png", TOutcome::Loaded, TPixelFormat::I8, 9, 1, 0,
+     {{1, 0, Rgba(17, 17, 17)}, {8, 0, Rgba(136, 136, 136)}}},
+    {"interlaced.png", TOutcome::Loaded, TPixelFormat::RGB888, 9, 9, 0, InterlacedProbes()},
+    {"truncated.png", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
+    {"bad_crc.png", TOutcome::Failed, {}, 0, 0, 0, {}, "CRC"},
+    {"wrong_signature.png", TOutcome::NotAPicture},
+    {"empty.png", TOutcome::NotAPicture},
+    // 65535 × 65535: over libpng's user limit, refused while reading IHDR.
+    {"huge_header.png", TOutcome::Failed, {}, 0, 0, 0, {}, "exceeds user limit"},
+    // 16384 × 16384 RGBA: within the dimensions, but 1 GiB of pixels.
+    {"big_header.png", TOutcome::Failed, {}, 0, 0, 0, {}, "bytes"},
+
+    // JPEG: two flat 16 × 16 blocks, probed in their middles.
+    {"grey.jpg", TOutcome::Loaded, TPixelFormat::I8, 32, 16, 8, {{8, 8, Rgba(50, 50, 50)}, {24, 8, Rgba(200, 200, 200)}}},
+    {"rgb.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 32, 16, 8,
+     {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}, {2, 14, Rgba(200, 30, 30)}}},
+    {"progressive.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 32, 16, 8,
+     {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}}},
+    {"cmyk.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "CMYK"},
+    {"truncated.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
+    {"truncated_progressive.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
+    {"corrupt.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, ""},
+    {"not_a_picture.txt", TOutcome::NotAPicture},
+};
+
+void PrintTo(const TImageCase& c, std::ostream* out) { *out << c.file; }
+
+class ImageTable : public ::testing::TestWithParam<TImageCase> {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterFixtures();
+    ClearPixmapLoaders();
+    RegisterPixmapLoader(&png);
+    RegisterPixmapLoader(&jpg);
+  }
+  static TPixmapLoaderPNG png;
+  static TPixmapLoaderJPG jpg;
+};
+TPixmapLoaderPNG ImageTable::png;
+TPixmapLoaderJPG ImageTable::jpg;
+
+bool Near(std::uint32_t got, std::uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = static_cast<int>((got >> shift) & 0xFF);
+    const int b = static_cast<int>((expected >> shift) & 0xFF);
+    if (std::abs(a - b) > tolerance) return false;
+  }
+  return true;
+}
+
+TEST_P(ImageTable, LoadsOrRefusesWithAReason) {
+  const TImageCase& c = GetParam();
+  std::string why;
+  std::unique_ptr<TPixmap> pixmap = LoadPixmap(std::string(kIncbinPrefix) + c.file, &why);
+  switch (c.outcome) {
+    case TOutcome::Loaded: {
+      ASSERT_TRUE(pixmap) << why;
+      EXPECT_EQ(pixmap->format, c.format);
+      EXPECT_EQ(pixmap->width, c.width);
+      EXPECT_EQ(pixmap->height, c.height);
+      EXPECT_EQ(pixmap->pitch, c.width * BytesPerPixel(c.format));
+      EXPECT_EQ(pixmap->pixels.size(), static_cast<std::size_t>(pixmap->pitch) * c.height);
+      for (const TProbe& probe : c.probes) {
+        const std::uint32_t got = pixmap->PixelRGBA(probe.x, probe.y);
+        EXPECT_TRUE(Near(got, probe.rgba, c.tolerance))
+            << "at " << probe.x << "," << probe.y << std::hex << ": got " << got << ", expected " << probe.rgba;
+      }
+      break;
+    }
+    case TOutcome::Failed:
+      EXPECT_FALSE(pixmap);
+      EXPECT_NE(why.find(c.reason), std::string::npos) << "reason: " << why;
+      EXPECT_FALSE(why.empty());
+      break;
+    case TOutcome::NotAPicture:
+      EXPECT_FALSE(pixmap);
+      EXPECT_EQ(why, "not a PNG or JPEG picture");
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ImageTable, ::testing::ValuesIn(kImageCases),
+                         [](const ::testing::TestParamInfo<TImageCase>& info) {
+                           std::string name = info.param.file;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+// Reads a few bytes and declines: the next loader must still get the
+// stream from its start.
+class TGreedyLoader : public TPixmapLoader {
+ public:
+  const char* FormatName() const override { return "greedy"; }
+  TResult LoadPixmap(TStream& stream, std::unique_ptr<TPixmap>&, std::string&) override {
+    char buffer[5];
+    stream.Read(buffer, sizeof buffer);
+    ++offers;
+    return TResult::NotMine;
+  }
+  int offers = 0;
+};
+
+TEST(LoadPixmap, OffersTheStreamFromItsStartToEachLoaderInTurn) {
+  TGreedyLoader greedy;
+  TPixmapLoaderJPG jpg;
+  TPixmapLoaderPNG png;
+  ClearPixmapLoaders();
+  RegisterPixmapLoader(&greedy);
+  RegisterPixmapLoader(&jpg);
+  RegisterPixmapLoader(&png);
+  const std::string bytes = FixtureBytes("rgb.png");
+  TRamStream stream(bytes.data(), bytes.size());
+  stream.Seek(7);
+  std::string why;
+  std::unique_ptr<TPixmap> pixmap = LoadPixmap(stream, &why);
+  ASSERT_TRUE(pixmap) << why;
+  EXPECT_EQ(pixmap->width, 4);
+
+  const std::string text = FixtureBytes("not_a_picture.txt");
+  TRamStream other(text.data(), text.size());
+  EXPECT_FALSE(LoadPixmap(other, &why));
+  EXPECT_EQ(why, "not a greedy, JPEG or PNG picture");
+  EXPECT_EQ(greedy.offers, 2);
+
+  ClearPixmapLoaders();
+  EXPECT_FALSE(LoadPixmap(other, &why));
+  EXPECT_EQ(why, "no picture loader is registered");
+  EXPECT_FALSE(LoadPixmap("incbin::no-such-picture.png", &why));
+  EXPECT_EQ(why, "no embedded file named no-such-picture.png");
+}
+
+TEST(LoadPixmap, EachLoaderDeclinesTheOthersFormat) {
+  const std::string pngBytes = FixtureBytes("rgb.png");
+  const std::string jpgBytes = FixtureBytes("rgb.jpg");
+  TRamStream pngStream(pngBytes.data(), pngBytes.size());
+  TRamStream jpgStream(jpgBytes.data(), jpgBytes.size());
+  std::unique_ptr<TPixmap> pixmap;
+  std::string why;
+  EXPECT_EQ(TPixmapLoaderJPG().LoadPixmap(pngStream, pixmap, why), TPixmapLoader::TResult::NotMine);
+  EXPECT_EQ(TPixmapLoaderPNG().LoadPixmap(jpgStream, pixmap, why), TPixmapLoader::TResult::NotMine);
+  EXPECT_FALSE(pixmap);
+}
+
+struct TBoundsCase {
+  std::int64_t width, height;
+  int bytesPerPixel;
+  bool allowed;
+};
+
+TEST(Pixmap, BoundsAreCheckedIn64Bits) {
+  const TBoundsCase cases[] = {
+      {1, 1, 4, true},
+      {16384, 4096, 4, true},          // exactly 256 MiB
+      {16384, 4097, 4, false},         // one row more
+      {16384, 16384, 1, true},
+      {16384, 16384, 2, false},
+      {16385, 1, 1, false},
+      {1, 16385, 1, false},
+      {0, 10, 1, false},
+      {10, -1, 1, false},
+      {65536, 65536, 4, false},        // 2^34: wraps to 0 in 32 bits
+      {INT64_MAX, INT64_MAX, 4, false},
+  };
+  for (const TBoundsCase& c : cases) {
+    std::string why;
+    EXPECT_EQ(CheckPixmapBounds(c.width, c.height, c.bytesPerPixel, &why), c.allowed)
+        << c.width << "x" << c.height << "x" << c.bytesPerPixel;
+    EXPECT_EQ(why.empty(), c.allowed) << why;
+  }
+  std::string why;
+  EXPECT_FALSE(TPixmap::Create(16384, 16384, TPixelFormat::RGBA8888, &why));
+  EXPECT_FALSE(why.empty());
+}
+
+TEST(Pixmap, ConvertsEveryFormatToRgba) {
+  const std::uint8_t grey[] = {7};
+  const std::uint8_t greyAlpha[] = {7, 9};
+  const std::uint8_t rgb[] = {1, 2, 3};
+  const std::uint8_t rgba[] = {1, 2, 3, 4};
+  const struct {
+    TPixelFormat format;
+    const std::uint8_t* pixel;
+    std::uint32_t expected;
+  } cases[] = {
+      {TPixelFormat::I8, grey, Rgba(7, 7, 7)},
+      {TPixelFormat::IA8, greyAlpha, Rgba(7, 7, 7, 9)},
+      {TPixelFormat::RGB888, rgb, Rgba(1, 2, 3)},
+      {TPixelFormat::RGBA8888, rgba, Rgba(1, 2, 3, 4)},
+  };
+  for (const auto& c : cases) {
+    // 3 × 2 with the pixel at (2, 1), the last one, to catch pitch mistakes.
+    auto pixmap = TPixmap::Create(3, 2, c.format);
+    ASSERT_TRUE(pixmap);
+    std::copy(c.pixel, c.pixel + BytesPerPixel(c.format), pixmap->Row(1) + 2 * BytesPerPixel(c.format));
+    EXPECT_EQ(pixmap->PixelRGBA(2, 1), c.expected);
+    auto converted = pixmap->ToRGBA();
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->format, TPixelFormat::RGBA8888);
+    EXPECT_EQ(converted->pitch, 12);
+    EXPECT_EQ(converted->PixelRGBA(2, 1), c.expected);
+    EXPECT_EQ(converted->PixelRGBA(0, 0), c.format == TPixelFormat::IA8 || c.format == TPixelFormat::RGBA8888
+                                              ? Rgba(0, 0, 0, 0)
+                                              : Rgba(0, 0, 0));
+  }
+}
+
+}  // namespace
