@@ -1,0 +1,400 @@
+// canvasscroll end to end: the program is started in a folder of its own
+// holding a fixture picture as Splash.png and worked from outside through
+// its windows, as a user works it. Pictures are checked on the test variant
+// (canvasscroll_probe), which records every presented back buffer: the
+// fixture's pixels encode their own coordinates (red = x & 255, green =
+// y & 255, blue = (x >> 8) | (y >> 8) << 4), so any misplaced pixel shows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "canvasscroll_driver.h"
+
+namespace {
+
+using canvasscroll_test::kEventMs;
+using canvasscroll_test::kStartMs;
+using canvasscroll_test::ScrollState;
+using canvasscroll_test::TCanvasScroll;
+using canvasscroll_test::TScrollState;
+
+std::wstring StatusFor(int scrollX, int scrollY) {
+  return L"ImgX=" + std::to_wstring(scrollX) + L", ImgY=" + std::to_wstring(scrollY);
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::uint32_t CoordinatePixel(int x, int y) {
+  return static_cast<std::uint32_t>((x & 255) | (y & 255) << 8 | ((x >> 8) | (y >> 8) << 4) << 16);
+}
+
+// The frame is the whole 800 × 600 canvas: the coordinate picture of
+// pictureWidth × pictureHeight at its top-left corner, black elsewhere.
+::testing::AssertionResult FrameShowsPicture(const wintest::TPpmImage& frame, int pictureWidth,
+                                             int pictureHeight) {
+  if (frame.width != 800 || frame.height != 600) {
+    return ::testing::AssertionFailure() << "frame is " << frame.width << "x" << frame.height;
+  }
+  long wrong = 0;
+  char first[128] = "";
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const std::uint32_t expected = x < pictureWidth && y < pictureHeight ? CoordinatePixel(x, y) : 0;
+      const std::uint32_t actual = frame.Pixel(x, y);
+      if (actual != expected && wrong++ == 0) {
+        std::snprintf(first, sizeof first, "first at (%d,%d): %06lx, expected %06lx", x, y,
+                      static_cast<unsigned long>(actual), static_cast<unsigned long>(expected));
+      }
+    }
+  }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << wrong << " pixels differ, " << first;
+}
+
+// Waits for a frame newer than framesBefore with the canvas at
+// (-scrollX, -scrollY) in the panel, then checks the frame's pixels.
+void ExpectPaintedAt(const TCanvasScroll& app, long framesBefore, int scrollX, int scrollY, int pictureWidth = 800,
+                     int pictureHeight = 600) {
+  POINT origin = {};
+  const bool painted = wintest::WaitUntil(
+      [&] {
+        origin = app.CanvasOrigin();
+        return app.Frames() > framesBefore && origin.x == -scrollX && origin.y == -scrollY;
+      },
+      kEventMs);
+  ASSERT_TRUE(painted) << "frames " << app.Frames() << " (before: " << framesBefore << "), canvas at (" << origin.x
+                       << "," << origin.y << "), expected (" << -scrollX << "," << -scrollY << ")";
+  const RECT canvas = canvasscroll_test::RectIn(app.canvas, app.panel);
+  EXPECT_EQ(canvas.right - canvas.left, 800);
+  EXPECT_EQ(canvas.bottom - canvas.top, 600);
+  wintest::TPpmImage frame;
+  ASSERT_TRUE(app.LastFrame(frame));
+  EXPECT_TRUE(FrameShowsPicture(frame, pictureWidth, pictureHeight));
+}
+
+TEST(CanvasScrollStatus, OffsetsAppearWithTheFirstEvent) {
+  TCanvasScroll app;
+  ASSERT_TRUE(app.Start(L"coords.png", false));
+  ASSERT_TRUE(app.FindWindows());
+  // NOTE: the kit's window raises WindowActivate as it is shown, during
+  // start-up, so that event is already queued when the loop first waits;
+  // from outside, the empty status bar can be seen only if the read wins
+  // that race. Either way it reads nothing else.
+  const std::wstring early = app.Status();
+  EXPECT_TRUE(early.empty() || early == StatusFor(0, 0)) << Narrow(early);
+
+  ASSERT_TRUE(canvasscroll_test::SetStatusBarText(app.Process().handle, app.statusBar, L""));
+  PostMessageW(app.canvas, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+  EXPECT_TRUE(wintest::WaitUntil([&] { return app.Status() == StatusFor(0, 0); }, kEventMs))
+      << Narrow(app.Status());
+}
+
+struct TScrollStep {
+  const char* what;
+  bool horizontal;
+  int request;
+  int position;  // for SB_THUMBTRACK
+  int scrollX;   // the offsets expected afterwards
+  int scrollY;
+};
+
+// The scroll-bar requests the system sends as the user clicks an arrow
+// (SB_LINE*), the trough (SB_PAGE*) or drags the thumb (SB_THUMBTRACK while
+// dragging, SB_THUMBPOSITION on release); steps that leave the position
+// unchanged must raise nothing.
+const TScrollStep kScrollSteps[] = {
+    {"left arrow at 0", true, SB_LINELEFT, 0, 0, 0},
+    {"up arrow at 0", false, SB_LINEUP, 0, 0, 0},
+    {"right arrow", true, SB_LINERIGHT, 0, 1, 0},
+    {"right trough", true, SB_PAGERIGHT, 0, 321, 0},
+    {"right trough to the end", true, SB_PAGERIGHT, 0, 480, 0},
+    {"right arrow at the end", true, SB_LINERIGHT, 0, 480, 0},
+    {"right trough at the end", true, SB_PAGERIGHT, 0, 480, 0},
+    {"left trough", true, SB_PAGELEFT, 0, 160, 0},
+    {"left arrow", true, SB_LINELEFT, 0, 159, 0},
+    {"down arrow", false, SB_LINEDOWN, 0, 159, 1},
+    {"down trough", false, SB_PAGEDOWN, 0, 159, 241},
+    {"down trough to the end", false, SB_PAGEDOWN, 0, 159, 360},
+    {"down arrow at the end", false, SB_LINEDOWN, 0, 159, 360},
+    {"up trough", false, SB_PAGEUP, 0, 159, 120},
+    {"up arrow", false, SB_LINEUP, 0, 159, 119},
+    {"up trough to 0", false, SB_PAGEUP, 0, 159, 0},
+    {"left trough to 0", true, SB_PAGELEFT, 0, 0, 0},
+    {"left trough at 0", true, SB_PAGELEFT, 0, 0, 0},
+    {"horizontal thumb to the right end", true, SB_THUMBTRACK, 480, 480, 0},
+    {"vertical thumb to the bottom end", false, SB_THUMBTRACK, 360, 480, 360},
+    {"horizontal thumb to the middle", true, SB_THUMBTRACK, 250, 250, 360},
+    {"vertical thumb to the top", false, SB_THUMBTRACK, 0, 250, 0},
+};
+
+TEST(CanvasScrollScrolling, ScrollBarsMoveTheCanvas) {
+  TCanvasScroll app;
+  ASSERT_TRUE(app.Start(L"coords.png", true));
+  ASSERT_TRUE(app.FindWindows());
+
+  const TScrollState vertical = ScrollState(app.verticalBar);
+  const TScrollState horizontal = ScrollState(app.horizontalBar);
+  EXPECT_EQ(vertical.min, 0);
+  EXPECT_EQ(vertical.max, 599);
+  EXPECT_EQ(vertical.page, 240);
+  EXPECT_EQ(horizontal.min, 0);
+  EXPECT_EQ(horizontal.max, 799);
+  EXPECT_EQ(horizontal.page, 320);
+  ExpectPaintedAt(app, 0, 0, 0);
+
+  int scrollX = 0;
+  int scrollY = 0;
+  for (const TScrollStep& step : kScrollSteps) {
+    SCOPED_TRACE(step.what);
+    const HWND bar = step.horizontal ? app.horizontalBar : app.verticalBar;
+    const long framesBefore = app.Frames();
+    const bool changes = step.scrollX != scrollX || step.scrollY != scrollY;
+    if (step.request == SB_THUMBTRACK) {
+      ASSERT_TRUE(app.Scroll(bar, SB_THUMBTRACK, step.position));
+      ASSERT_TRUE(app.Scroll(bar, SB_THUMBPOSITION, step.position));
+    } else {
+      ASSERT_TRUE(app.Scroll(bar, step.request));
+    }
+    ASSERT_TRUE(app.Scroll(bar, SB_ENDSCROLL));
+
+    EXPECT_EQ(app.Settle(), StatusFor(step.scrollX, step.scrollY));
+    EXPECT_EQ(ScrollState(bar).position, step.horizontal ? step.scrollX : step.scrollY);
+    if (changes) {
+      ExpectPaintedAt(app, framesBefore, step.scrollX, step.scrollY);
+    } else {
+      // A request that moves nothing raises no GadgetAction, so the canvas
+      // is not invalidated and nothing is presented. Two rounds through the
+      // loop leave time for a paint that such an action would have caused.
+      app.Settle();
+      EXPECT_EQ(app.Frames(), framesBefore);
+      EXPECT_FALSE(GetUpdateRect(app.canvas, nullptr, FALSE));
+      const POINT origin = app.CanvasOrigin();
+      EXPECT_EQ(origin.x, -scrollX);
+      EXPECT_EQ(origin.y, -scrollY);
+    }
+    scrollX = step.scrollX;
+    scrollY = step.scrollY;
+  }
+}
+
+// Where a gadget goes under the default layout when its parent's client area
+// goes from anchor to now: same size, centre at the same fraction.
+int CentredAt(int position, int size, int anchorParent, int parent) {
+  return static_cast<int>(std::lround(((2.0 * position + size) * parent / anchorParent - size) / 2));
+}
+
+SIZE LayoutArea(const TCanvasScroll& app) {
+  RECT client, status;
+  GetClientRect(app.window, &client);
+  GetWindowRect(app.statusBar, &status);
+  return {client.right, client.bottom - (status.bottom - status.top)};
+}
+
+TEST(CanvasScrollWindow, ResizingMovesTheGadgetsAndKeepsTheCanvasAndRanges) {
+  TCanvasScroll app;
+  ASSERT_TRUE(app.Start(L"coords.png", true));
+  ASSERT_TRUE(app.FindWindows());
+  ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_PAGERIGHT));
+  ASSERT_TRUE(app.Scroll(app.verticalBar, SB_LINEDOWN));
+  ASSERT_EQ(app.Settle(), StatusFor(320, 1));
+  ExpectPaintedAt(app, 0, 320, 1);
+
+  const SIZE anchor = LayoutArea(app);
+  const HWND gadgets[] = {app.panel, app.verticalBar, app.horizontalBar};
+  RECT placed[3];
+  for (int i = 0; i < 3; ++i) placed[i] = canvasscroll_test::RectIn(gadgets[i], app.window);
+  EXPECT_EQ(placed[0].left, 30);
+  EXPECT_EQ(placed[0].top, 20);
+  EXPECT_EQ(placed[1].left, 350);
+  EXPECT_EQ(placed[1].top, 20);
+  EXPECT_EQ(placed[2].left, 30);
+  EXPECT_EQ(placed[2].top, 260);
+  const TScrollState vertical = ScrollState(app.verticalBar);
+  const TScrollState horizontal = ScrollState(app.horizontalBar);
+
+  const SIZE frames[] = {{600, 500}, {700, 420}, {260, 230}, {400, 400}};
+  for (const SIZE& frameSize : frames) {
+    SCOPED_TRACE(std::to_string(frameSize.cx) + "x" + std::to_string(frameSize.cy));
+    ASSERT_TRUE(SetWindowPos(app.window, nullptr, 0, 0, frameSize.cx, frameSize.cy,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    app.Settle();
+    const SIZE area = LayoutArea(app);
+    for (int i = 0; i < 3; ++i) {
+      const RECT now = canvasscroll_test::RectIn(gadgets[i], app.window);
+      const int width = placed[i].right - placed[i].left;
+      const int height = placed[i].bottom - placed[i].top;
+      EXPECT_EQ(now.right - now.left, width) << "gadget " << i;
+      EXPECT_EQ(now.bottom - now.top, height) << "gadget " << i;
+      // The kit rounds halves its own way: allow one pixel.
+      EXPECT_NEAR(now.left, CentredAt(placed[i].left, width, anchor.cx, area.cx), 1) << "gadget " << i;
+      EXPECT_NEAR(now.top, CentredAt(placed[i].top, height, anchor.cy, area.cy), 1) << "gadget " << i;
+    }
+    const POINT origin = app.CanvasOrigin();
+    EXPECT_EQ(origin.x, -320);
+    EXPECT_EQ(origin.y, -1);
+    const TScrollState verticalNow = ScrollState(app.verticalBar);
+    const TScrollState horizontalNow = ScrollState(app.horizontalBar);
+    EXPECT_EQ(verticalNow.max, vertical.max);
+    EXPECT_EQ(verticalNow.page, vertical.page);
+    EXPECT_EQ(verticalNow.position, 1);
+    EXPECT_EQ(horizontalNow.max, horizontal.max);
+    EXPECT_EQ(horizontalNow.page, horizontal.page);
+    EXPECT_EQ(horizontalNow.position, 320);
+    EXPECT_EQ(app.Status(), StatusFor(320, 1));
+  }
+  // Back at its first size the window shows everything where it was placed.
+  for (int i = 0; i < 3; ++i) {
+    const RECT now = canvasscroll_test::RectIn(gadgets[i], app.window);
+    EXPECT_EQ(now.left, placed[i].left) << "gadget " << i;
+    EXPECT_EQ(now.top, placed[i].top) << "gadget " << i;
+  }
+}
+
+// Every present shows the picture drawn once at start-up: the drawing layer
+// draws the retained frame again when nothing new was drawn.
+TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
+  TCanvasScroll app;
+  ASSERT_TRUE(app.Start(L"coords.png", true));
+  ASSERT_TRUE(app.FindWindows());
+  ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_THUMBTRACK, 100));
+  ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_THUMBPOSITION, 100));
+  ASSERT_EQ(app.Settle(), StatusFor(100, 0));
+  ExpectPaintedAt(app, 0, 100, 0);
+
+  long before = app.Frames();
+  ShowWindow(app.window, SW_MINIMIZE);
+  app.Settle();
+  ShowWindow(app.window, SW_RESTORE);
+  ExpectPaintedAt(app, before, 100, 0);
+
+  // A window of the test's own over the canvas, then gone: the system asks
+  // the uncovered canvas to paint again.
+  before = app.Frames();
+  RECT screen;
+  GetWindowRect(app.canvas, &screen);
+  HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, screen.left, screen.top,
+                               screen.right - screen.left, screen.bottom - screen.top, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(cover);
+  wintest::PumpUntil([] { return false; }, 300);
+  DestroyWindow(cover);
+  ExpectPaintedAt(app, before, 100, 0);
+}
+
+TEST(CanvasScrollWindow, SmallPictureLeavesTheRestOfTheCanvasBlack) {
+  TCanvasScroll app;
+  ASSERT_TRUE(app.Start(L"small.png", true));
+  ASSERT_TRUE(app.FindWindows());
+  ExpectPaintedAt(app, 0, 0, 0, 200, 150);
+  const long before = app.Frames();
+  ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_PAGERIGHT));
+  ASSERT_TRUE(app.Scroll(app.verticalBar, SB_PAGEDOWN));
+  EXPECT_EQ(app.Settle(), StatusFor(320, 240));
+  ExpectPaintedAt(app, before, 320, 240, 200, 150);
+}
+
+TEST(CanvasScrollInput, MouseAndKeysOverTheCanvasOnlyRewriteTheStatus) {
+  TCanvasScroll app;
+  ASSERT_TRUE(app.Start(L"coords.png", false));
+  ASSERT_TRUE(app.FindWindows());
+  ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_PAGERIGHT));
+  ASSERT_TRUE(app.Scroll(app.verticalBar, SB_LINEDOWN));
+  ASSERT_EQ(app.Settle(), StatusFor(320, 1));
+  ASSERT_TRUE(wintest::WaitUntil([&] { return app.CanvasOrigin().x == -320; }, kEventMs));
+
+  POINT screen = {40, 40};
+  ClientToScreen(app.canvas, &screen);
+  const struct {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } inputs[] = {
+      {"mouse move", WM_MOUSEMOVE, 0, MAKELPARAM(40, 40)},
+      {"left button down", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40)},
+      {"left button up", WM_LBUTTONUP, 0, MAKELPARAM(40, 40)},
+      {"right button down", WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(41, 41)},
+      {"right button up", WM_RBUTTONUP, 0, MAKELPARAM(41, 41)},
+      {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(screen.x, screen.y)},
+      {"right arrow key", WM_KEYDOWN, VK_RIGHT, 1},
+      {"right arrow key up", WM_KEYUP, VK_RIGHT, static_cast<LPARAM>(0xC0000001)},
+      {"page down key", WM_KEYDOWN, VK_NEXT, 1},
+      {"typed letter", WM_CHAR, 'a', 1},
+  };
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.what);
+    ASSERT_TRUE(canvasscroll_test::SetStatusBarText(app.Process().handle, app.statusBar, L"-"));
+    PostMessageW(app.canvas, input.message, input.wParam, input.lParam);
+    std::wstring text;
+    EXPECT_TRUE(wintest::WaitUntil(
+        [&] {
+          text = app.Status();
+          return text != L"-";
+        },
+        kEventMs));
+    EXPECT_EQ(text, StatusFor(320, 1));
+    EXPECT_EQ(ScrollState(app.horizontalBar).position, 320);
+    EXPECT_EQ(ScrollState(app.verticalBar).position, 1);
+    const POINT origin = app.CanvasOrigin();
+    EXPECT_EQ(origin.x, -320);
+    EXPECT_EQ(origin.y, -1);
+  }
+
+  // A close request ends the process at once, with status 0.
+  PostMessageW(app.window, WM_CLOSE, 0, 0);
+  DWORD code = 0xFFFFFFFF;
+  ASSERT_TRUE(wintest::WaitExit(app.Process(), kEventMs, &code));
+  EXPECT_EQ(code, 0u);
+}
+
+std::string FixtureBytes(const wchar_t* name) {
+  std::ifstream in(TCanvasScroll::FixturePath(name).c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A Splash.png that cannot be shown is reported in a message box that names
+// the file, the folder it was looked for in and the reason; once it is
+// dismissed the program ends with status 1, without having made its window.
+TEST(CanvasScrollPicture, UnusablePictureIsReportedAndEndsTheProgram) {
+  const std::string png = FixtureBytes(L"coords.png");
+  ASSERT_GT(png.size(), 100u);
+  std::string badCrc = png;
+  badCrc[16] ^= 0x01;  // the first byte of IHDR's width: the chunk's CRC no longer matches
+  const struct {
+    const char* what;
+    bool present;
+    std::string bytes;
+    std::wstring reason;
+  } cases[] = {
+      {"missing", false, "", L"cannot open Splash.png"},
+      {"truncated", true, png.substr(0, 100), L"truncated"},
+      {"not a picture", true, "Splash.png is only text\r\n", L"not a PNG picture"},
+      {"a JPEG", true, std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), L"not a PNG picture"},
+      {"bad checksum", true, badCrc, L"CRC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TCanvasScroll app;
+    ASSERT_TRUE(c.present ? app.StartWithSplashBytes(c.bytes) : app.Start(L"", false));
+    const HWND box = wintest::FindMessageBox(canvasscroll_test::kTitle, app.Process().pid, kStartMs);
+    ASSERT_TRUE(box) << "no message box";
+    const std::wstring text = wintest::MessageBoxText(box);
+    std::wstring lower = text, folder = app.Folder();
+    for (wchar_t& ch : lower) ch = towlower(ch);
+    for (wchar_t& ch : folder) ch = towlower(ch);
+    EXPECT_NE(text.find(L"Splash.png"), std::wstring::npos) << Narrow(text);
+    EXPECT_NE(lower.find(folder), std::wstring::npos) << Narrow(text) << " / " << Narrow(app.Folder());
+    EXPECT_NE(text.find(c.reason), std::wstring::npos) << Narrow(text);
+    EXPECT_FALSE(canvasscroll_test::HasMainWindow(app.Process().pid));
+    ASSERT_TRUE(wintest::CloseMessageBox(box));
+    DWORD code = 0;
+    ASSERT_TRUE(wintest::WaitExit(app.Process(), kEventMs, &code));
+    EXPECT_EQ(code, 1u);
+  }
+}
+
+}  // namespace
