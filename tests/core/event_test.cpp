@@ -152,12 +152,10 @@ TEST(WaitEvent, WaitsOnTheSystemUntilAnEventIsQueued) {
   SetSystemDriver(nullptr);
 }
 
-#ifndef _WIN32
 TEST(WaitEventDeathTest, NeedsASystemDriver) {
   SetSystemDriver(nullptr);
   EventQueue().Clear();
   EXPECT_DEATH(WaitEvent(), "");
 }
-#endif
 
 }  // namespace

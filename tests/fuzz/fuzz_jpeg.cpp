@@ -1,0 +1,8 @@
+// libFuzzer target: the JPEG loader on arbitrary bytes.
+#include "fuzz_loader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static TPixmapLoaderJPG loader;
+  FuzzLoader(loader, data, size);
+  return 0;
+}
