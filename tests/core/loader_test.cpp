@@ -76,10 +76,14 @@ const TImageCase kImageCases[] = {
      {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}, {2, 14, Rgba(200, 30, 30)}}},
     {"progressive.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 32, 16, 8,
      {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}}},
+    // Refused before libjpeg allocates its row buffers for that width.
+    {"huge_header.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "60000x60000"},
     {"cmyk.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "CMYK"},
     {"truncated.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
     {"truncated_progressive.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
     {"corrupt.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, ""},
+    // libjpeg itself would decode all 1100 scans, warning only.
+    {"many_scans.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "more than 1000 scans"},
     {"not_a_picture.txt", TOutcome::NotAPicture},
 };
 
