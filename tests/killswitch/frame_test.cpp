@@ -1,0 +1,113 @@
+// What killswitch's canvas presents, read from its test variant
+// killswitch_probe, which writes each presented back buffer to a file: the
+// splash picture at the top-left, pixel for pixel, and black everywhere else.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "killswitch_driver.h"
+#include "platform/incbin.h"
+#include "platform/loader.h"
+#include "splash_jpg.h"
+
+namespace {
+
+using namespace killswitch_test;
+
+class KillSwitchFrame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static TPixmapLoaderJPG jpeg;
+    RegisterPixmapLoader(&jpeg);
+    IncbinAdd("Splash.jpg", splash_jpg, splash_jpg_size);
+  }
+
+  void SetUp() override {
+    std::string why;
+    splash = LoadPixmap("incbin::Splash.jpg", &why);
+    ASSERT_TRUE(splash) << why;
+    ASSERT_EQ(splash->width, 600);
+    ASSERT_EQ(splash->height, 300);
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    captures = std::wstring(temp) + L"killswitch-frames-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(captures.c_str(), nullptr);
+    ASSERT_EQ(app.Start(L"killswitch_probe.exe", {{L"PLATFORM_FRAME_CAPTURE", captures}}), "");
+  }
+
+  void TearDown() override {
+    DeleteFileW((captures + L"\\frame-latest.ppm").c_str());
+    DeleteFileW((captures + L"\\frame-count.txt").c_str());
+    RemoveDirectoryW(captures.c_str());
+  }
+
+  // Waits for a frame after the first `after` ones and reads it.
+  bool NextFrame(long after, wintest::TPpmImage& frame) {
+    return wintest::WaitUntil([&] { return wintest::ReadFrameCount(captures) > after; }, kStartMs) &&
+           wintest::ReadPPM(captures + L"\\frame-latest.ppm", frame);
+  }
+
+  // The picture at the top-left, black in the rest of the frame.
+  void ExpectSplashOnBlack(const wintest::TPpmImage& frame) {
+    ASSERT_GE(frame.width, 600);
+    ASSERT_GE(frame.height, 300);
+    long wrong = 0;
+    long notBlack = 0;
+    for (int y = 0; y < frame.height; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        if (x < 600 && y < 300) {
+          if (frame.Pixel(x, y) != (splash->PixelRGBA(x, y) & 0xFFFFFF)) ++wrong;
+        } else if (frame.Pixel(x, y) != 0) {
+          ++notBlack;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels of the picture that differ from Splash.jpg";
+    EXPECT_EQ(notBlack, 0) << "pixels outside the picture that are not black";
+  }
+
+  std::unique_ptr<TPixmap> splash;
+  std::wstring captures;
+  TKillSwitch app;
+};
+
+TEST_F(KillSwitchFrame, FirstFrameIsTheSplashWithBlackBelow) {
+  wintest::TPpmImage frame;
+  ASSERT_TRUE(NextFrame(0, frame)) << "no frame was presented";
+  EXPECT_EQ(frame.width, 600);
+  EXPECT_EQ(frame.height, 330);
+  ExpectSplashOnBlack(frame);
+}
+
+// Repaints after start-up go through the kit behind the hook: asking for
+// one, and resizing the window, each bring a new frame of the new size.
+TEST_F(KillSwitchFrame, RepaintsAfterInvalidationAndResize) {
+  wintest::TPpmImage frame;
+  ASSERT_TRUE(NextFrame(0, frame));
+  long count = wintest::ReadFrameCount(captures);
+
+  InvalidateRect(app.canvas, nullptr, FALSE);
+  ASSERT_TRUE(NextFrame(count, frame)) << "no frame after InvalidateRect";
+  ExpectSplashOnBlack(frame);
+  count = wintest::ReadFrameCount(captures);
+
+  ASSERT_TRUE(SetWindowPos(app.window, nullptr, 0, 0, 760, 460, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+  RECT canvas{};
+  ASSERT_TRUE(wintest::WaitUntil(
+      [&] {
+        GetClientRect(app.canvas, &canvas);
+        return canvas.right > 600;
+      },
+      5000));
+  // The frame after the resize has the canvas's new size.
+  ASSERT_TRUE(wintest::WaitUntil(
+      [&] { return NextFrame(count, frame) && frame.width == canvas.right && frame.height == canvas.bottom; },
+      kStartMs))
+      << "frame " << frame.width << "x" << frame.height << ", canvas " << canvas.right << "x" << canvas.bottom;
+  ExpectSplashOnBlack(frame);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Alt+P as a user presses it: stand-ins for the game's processes end, and
+// one box says what came of it. Also Alt+P while a box is open, and a second
+// killswitch that finds Alt+P taken.
+//
+// NOTE: under Wine a RegisterHotKey hotkey fires only for key presses that
+// reach the Wine server of the program: while one of its windows has the X
+// focus, or from SendInput of a process of the same prefix, which is how
+// these tests press it. On Windows SendInput is the keyboard as well.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "killswitch_driver.h"
+
+namespace {
+
+using namespace killswitch_test;
+
+const std::wstring kKilled = L"Elite Dangerous Process killed!";
+const std::wstring kNotRunning = L"No Elite Dangerous process was running.";
+
+class KillSwitchHotkey : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(app.Start(), ""); }
+
+  // Presses Alt+P with the given window in the foreground (as the game
+  // would be), then expects one box with text and dismisses it.
+  void PressAltPExpecting(HWND foreground, const std::wstring& text) {
+    if (foreground) SetForegroundWindow(foreground);
+    PressWithAlt(0x50);
+    HWND box = app.WaitNewMessageBox({}, kStepMs);
+    ASSERT_NE(box, nullptr) << "no box after Alt+P";
+    EXPECT_EQ(wintest::MessageBoxText(box), text);
+    EXPECT_EQ(app.MessageBoxes().size(), 1u);
+    EXPECT_TRUE(wintest::CloseMessageBox(box));
+  }
+
+  TKillSwitch app;
+};
+
+TEST_F(KillSwitchHotkey, EndsBothThenOneThenSaysNoneWasRunning) {
+  TGameFolder games;
+  wintest::TProcess game32, game64;
+  ASSERT_NE(games.Start(L"EliteDangerous32.exe", &game32), nullptr);
+  HWND window64 = games.Start(L"EliteDangerous64.exe", &game64);
+  ASSERT_NE(window64, nullptr);
+
+  PressAltPExpecting(window64, kKilled);
+  // Both commands ran before the box: neither stand-in is left.
+  EXPECT_EQ(WaitForSingleObject(game32.handle, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(game64.handle, 0), WAIT_OBJECT_0);
+
+  wintest::TProcess again64;
+  HWND window = games.Start(L"EliteDangerous64.exe", &again64);
+  ASSERT_NE(window, nullptr);
+  PressAltPExpecting(window, kKilled);
+  EXPECT_EQ(WaitForSingleObject(again64.handle, 0), WAIT_OBJECT_0);
+
+  PressAltPExpecting(app.window, kNotRunning);
+  EXPECT_TRUE(app.Running());
+}
+
+TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
+  SetForegroundWindow(app.window);
+  PressWithAlt(0x50);
+  HWND outer = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(outer, nullptr);
+
+  PressWithAlt(0x50);
+  HWND inner = app.WaitNewMessageBox({outer}, kStepMs);
+  ASSERT_NE(inner, nullptr) << "Alt+P with a box open gave no second box";
+  EXPECT_EQ(wintest::MessageBoxText(inner), kNotRunning);
+
+  // Innermost first; the outer one stays until it is dismissed itself.
+  EXPECT_TRUE(wintest::CloseMessageBox(inner));
+  EXPECT_TRUE(IsWindow(outer));
+  EXPECT_TRUE(wintest::CloseMessageBox(outer));
+  EXPECT_TRUE(app.Running());
+
+  // And the hotkey works as before.
+  PressAltPExpecting(app.window, kNotRunning);
+}
+
+TEST(KillSwitchSecondInstance, WarnsThatAltPIsTakenAndRunsOn) {
+  TKillSwitch first;
+  ASSERT_EQ(first.Start(), "");
+
+  TKillSwitch second;
+  second.process = wintest::StartProgram(BesideTests(L"killswitch.exe"), L"", wintest::ExeDirectory());
+  ASSERT_TRUE(second.process);
+  HWND box = second.WaitNewMessageBox({}, kStartMs);
+  ASSERT_NE(box, nullptr) << "the second killswitch said nothing about Alt+P";
+  const std::wstring text = wintest::MessageBoxText(box);
+  const std::wstring head = L"Alt+P could not be registered as the kill hotkey: ";
+  const std::wstring tail = L". Another program may hold it.";
+  EXPECT_EQ(text.substr(0, head.size()), head) << "text: " << std::string(text.begin(), text.end());
+  ASSERT_GT(text.size(), head.size() + tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+
+  // It runs on without the hotkey, and closes normally.
+  HWND window = wintest::FindProcessWindow(second.Pid(), kTitle, kStartMs);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(WaitForInputIdle(second.process.handle, kStartMs), 0u);
+  EXPECT_TRUE(second.Running());
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  DWORD code = 1;
+  EXPECT_TRUE(second.WaitExit(kExitMs, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(first.Running());
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Drives a running killswitch from outside, as a user would: its window and
+// gadgets found by title and class, Alt+P and clicks sent as input, its
+// message boxes read and dismissed, and stand-ins for the game's processes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wintest.h"
+
+namespace killswitch_test {
+
+constexpr wchar_t kTitle[] = L"Corvane";
+constexpr DWORD kStartMs = 20000;  // Wine's first OpenGL context in a fresh prefix is slow
+constexpr DWORD kStepMs = 20000;   // two taskkill runs under Wine take a few seconds
+constexpr DWORD kExitMs = 10000;
+
+inline std::wstring BesideTests(const std::wstring& name) { return wintest::ExeDirectory() + L"\\" + name; }
+
+// A killswitch process with its window, its canvas and its "Close" button.
+// Ended (if still running) when it goes out of scope.
+class TKillSwitch {
+ public:
+  TKillSwitch() = default;
+  TKillSwitch(const TKillSwitch&) = delete;
+  TKillSwitch& operator=(const TKillSwitch&) = delete;
+  ~TKillSwitch() {
+    if (process.handle) {
+      wintest::Kill(process);
+      WaitForSingleObject(process.handle, 5000);
+      CloseHandle(process.handle);
+    }
+  }
+
+  // Starts the program and waits until its window is complete and the
+  // program waits for input, i.e. its start-up (hotkey included) is over.
+  // An empty result is success; otherwise what went wrong.
+  std::string Start(const std::wstring& exe = L"killswitch.exe",
+                    const std::vector<std::pair<std::wstring, std::wstring>>& env = {}) {
+    process = wintest::StartProgram(BesideTests(exe), L"", wintest::ExeDirectory(), env);
+    if (!process) return "could not start the program: error " + std::to_string(process.error);
+    window = wintest::FindProcessWindow(process.pid, kTitle, kStartMs);
+    if (!window) return "no window \"Corvane\" appeared";
+    if (!wintest::WaitUntil([&] { return (button = FindCloseButton()) != nullptr; }, kStartMs)) {
+      return "the window got no \"Close\" button";
+    }
+    canvas = GetParent(button);
+    if (WaitForInputIdle(process.handle, kStartMs) != 0) return "the program never waited for input";
+    return "";
+  }
+
+  DWORD Pid() const { return process.pid; }
+  bool Running() const { return WaitForSingleObject(process.handle, 0) == WAIT_TIMEOUT; }
+  bool WaitExit(DWORD ms, DWORD* code) const { return wintest::WaitExit(process, ms, code); }
+
+  // Its visible message boxes captioned "Corvane".
+  std::vector<HWND> MessageBoxes() const {
+    TBoxSearch search{process.pid, {}};
+    EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  // The first box that is not one of known, once there is one.
+  HWND WaitNewMessageBox(const std::vector<HWND>& known, DWORD ms) const {
+    HWND found = nullptr;
+    wintest::WaitUntil(
+        [&] {
+          for (HWND box : MessageBoxes()) {
+            bool old = false;
+            for (HWND k : known) old = old || k == box;
+            if (!old) found = box;
+          }
+          return found != nullptr;
+        },
+        ms);
+    return found;
+  }
+
+  wintest::TProcess process;
+  HWND window = nullptr;
+  HWND canvas = nullptr;
+  HWND button = nullptr;
+
+ private:
+  struct TBoxSearch {
+    DWORD pid;
+    std::vector<HWND> found;
+  };
+
+  static BOOL CALLBACK MatchBox(HWND hwnd, LPARAM parameter) {
+    auto& search = *reinterpret_cast<TBoxSearch*>(parameter);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == search.pid && IsWindowVisible(hwnd) && wintest::ClassName(hwnd) == L"#32770" &&
+        wintest::WindowText(hwnd) == kTitle) {
+      search.found.push_back(hwnd);
+    }
+    return TRUE;
+  }
+
+  static BOOL CALLBACK MatchCloseButton(HWND hwnd, LPARAM parameter) {
+    if (_wcsicmp(wintest::ClassName(hwnd).c_str(), L"Button") != 0 || wintest::WindowText(hwnd) != L"Close") {
+      return TRUE;
+    }
+    *reinterpret_cast<HWND*>(parameter) = hwnd;
+    return FALSE;
+  }
+
+  HWND FindCloseButton() const {
+    HWND found = nullptr;
+    EnumChildWindows(window, MatchCloseButton, reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+};
+
+// A folder of stand-ins for the game: copies of standin_game.exe under the
+// game's executable names. Everything started from it is ended, and the
+// folder removed, when it goes out of scope.
+class TGameFolder {
+ public:
+  TGameFolder() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + L"killswitch-games-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+              std::to_wstring(GetTickCount());
+    CreateDirectoryW(folder_.c_str(), nullptr);
+  }
+  TGameFolder(const TGameFolder&) = delete;
+  TGameFolder& operator=(const TGameFolder&) = delete;
+  ~TGameFolder() {
+    for (wintest::TProcess& game : games_) {
+      wintest::Kill(game);
+      WaitForSingleObject(game.handle, 5000);
+      CloseHandle(game.handle);
+    }
+    for (const std::wstring& file : files_) DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  // Starts the stand-in as image (e.g. "EliteDangerous64.exe") and waits
+  // for its window, which it returns (null when it did not come).
+  HWND Start(const std::wstring& image, wintest::TProcess* started) {
+    const std::wstring path = folder_ + L"\\" + image;
+    if (CopyFileW(BesideTests(L"standin_game.exe").c_str(), path.c_str(), FALSE)) files_.push_back(path);
+    wintest::TProcess game = wintest::StartProgram(path, L"", folder_);
+    if (!game) return nullptr;
+    games_.push_back(game);
+    *started = game;
+    return wintest::FindProcessWindow(game.pid, L"Stand-in " + image, kStartMs);
+  }
+
+ private:
+  std::wstring folder_;
+  std::vector<std::wstring> files_;
+  std::vector<wintest::TProcess> games_;
+};
+
+inline INPUT Key(WORD key, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = flags;
+  return input;
+}
+
+// Presses and releases key with Alt held, as the keyboard would send it.
+inline void PressWithAlt(WORD key) {
+  INPUT keys[] = {Key(VK_MENU, 0), Key(key, 0), Key(key, KEYEVENTF_KEYUP), Key(VK_MENU, KEYEVENTF_KEYUP)};
+  SendInput(4, keys, sizeof(INPUT));
+}
+
+inline void PressKey(WORD key) {
+  INPUT keys[] = {Key(key, 0), Key(key, KEYEVENTF_KEYUP)};
+  SendInput(2, keys, sizeof(INPUT));
+}
+
+// Mouse input at a point on the screen.
+inline INPUT Mouse(POINT at, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((at.x * 65535LL) / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  input.mi.dy = static_cast<LONG>((at.y * 65535LL) / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
+inline POINT CentreOnScreen(HWND hwnd) {
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// A gadget's rectangle in its parent's client coordinates.
+inline RECT RectInParent(HWND hwnd) {
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+}  // namespace killswitch_test

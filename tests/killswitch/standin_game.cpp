@@ -1,0 +1,59 @@
+// A stand-in for the game in killswitch's tests: a window titled after the
+// executable's own file name (the tests copy this program to
+// EliteDangerous32.exe and EliteDangerous64.exe), which lives until it is
+// ended from outside. After two minutes it ends by itself with status 3, so
+// a failed test leaves nothing running.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+constexpr UINT_PTR kLifetimeTimer = 1;
+constexpr UINT kLifetimeMilliseconds = 120000;
+
+LRESULT CALLBACK StandinProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_TIMER:
+      if (wParam == kLifetimeTimer) PostQuitMessage(3);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+std::wstring ExecutableName() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring name(path, length);
+  const std::size_t slash = name.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = StandinProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(DKGRAY_BRUSH));
+  windowClass.lpszClassName = L"StandinGame";
+  RegisterClassW(&windowClass);
+
+  const std::wstring title = L"Stand-in " + ExecutableName();
+  HWND window = CreateWindowExW(0, L"StandinGame", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320,
+                                200, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return 2;
+  SetTimer(window, kLifetimeTimer, kLifetimeMilliseconds, nullptr);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}

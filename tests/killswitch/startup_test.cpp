@@ -1,0 +1,168 @@
+// killswitch after start-up: its window, gadgets, icon, background and the
+// hotkey it holds, read from outside the process.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "killswitch_driver.h"
+
+namespace {
+
+using namespace killswitch_test;
+
+class KillSwitchStartup : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(app.Start(), ""); }
+  TKillSwitch app;
+};
+
+TEST_F(KillSwitchStartup, WindowIsCentredOnTheWorkAreaSizeWithItsStyle) {
+  // Centred on a rectangle of the work area's size at the screen's origin.
+  RECT work;
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  const LONG w = work.right - work.left;
+  const LONG h = work.bottom - work.top;
+  RECT outer;
+  GetWindowRect(app.window, &outer);
+  EXPECT_EQ(outer.left, w / 2 - 300);
+  EXPECT_EQ(outer.top, h / 2 - 165);
+  EXPECT_EQ(outer.right - outer.left, 600);
+  EXPECT_EQ(outer.bottom - outer.top, 330);
+
+  const DWORD expectedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
+                              WS_THICKFRAME | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VISIBLE;
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.window, GWL_STYLE)), expectedStyle);
+  // NOTE: the system itself adds WS_EX_WINDOWEDGE to every window with a
+  // caption or a sizing border; nothing else may be there.
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.window, GWL_EXSTYLE)) & ~WS_EX_WINDOWEDGE, 0u);
+  EXPECT_EQ(GetMenu(app.window), nullptr);
+  // The title goes through the hook's 8-bit procedure on its way back.
+  EXPECT_EQ(wintest::WindowText(app.window), kTitle);
+}
+
+TEST_F(KillSwitchStartup, CanvasCoversTheWindowAndHoldsTheCloseButton) {
+  ASSERT_EQ(GetParent(app.canvas), app.window);
+  EXPECT_EQ(wintest::ClassName(app.canvas), L"PlatformCanvas");
+  const RECT canvas = RectInParent(app.canvas);
+  EXPECT_EQ(canvas.left, 0);
+  EXPECT_EQ(canvas.top, 0);
+  EXPECT_EQ(canvas.right - canvas.left, 600);
+  EXPECT_EQ(canvas.bottom - canvas.top, 330);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.canvas, GWL_STYLE)),
+            static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS));
+  EXPECT_EQ(GetWindowLongW(app.canvas, GWL_EXSTYLE), 0);
+
+  const RECT button = RectInParent(app.button);
+  EXPECT_EQ(button.left, 240);
+  EXPECT_EQ(button.top, 190);
+  EXPECT_EQ(button.right - button.left, 120);
+  EXPECT_EQ(button.bottom - button.top, 30);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.button, GWL_STYLE)),
+            static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | BS_PUSHBUTTON | BS_MULTILINE));
+  EXPECT_EQ(GetDlgCtrlID(app.button), 0);
+
+  // The canvas was given the keyboard focus at start-up.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(app.window, nullptr), &gui));
+  EXPECT_EQ(gui.hwndFocus, app.canvas);
+}
+
+// The pixels of an icon as 32-bit BGRA rows, with its mask applied.
+std::vector<std::uint32_t> IconPixels(HICON icon, int size) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size, 0);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, size, size};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL)) {
+    GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = p[i] & 0xFFFFFF;
+  } else {
+    pixels.clear();
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The kit gives its window class the executable's icon 101, large and
+// small; the window shows them in its caption and the taskbar.
+TEST_F(KillSwitchStartup, WindowShowsOurIcon) {
+  const auto big = reinterpret_cast<HICON>(GetClassLongPtrW(app.window, GCLP_HICON));
+  const auto small = reinterpret_cast<HICON>(GetClassLongPtrW(app.window, GCLP_HICONSM));
+  if (big == nullptr && wintest::IsWine()) {
+    // NOTE: Wine keeps a window class's icons, and the pictures of every
+    // icon handle, in the process that made them: another process reads
+    // neither (GetClassLongPtr gives 0, DrawIconEx refuses the handle).
+    // Windows gives both. The icon group itself is checked in the
+    // resources test.
+    GTEST_SKIP() << "Wine does not show a window class's icon to another process";
+  }
+  ASSERT_NE(big, nullptr) << "the window class has no icon";
+  ASSERT_NE(small, nullptr) << "the window class has no small icon";
+
+  HMODULE exe = LoadLibraryExW(BesideTests(L"killswitch.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(exe, nullptr);
+  for (const auto& [shown, size] : {std::pair<HICON, int>{big, GetSystemMetrics(SM_CXICON)},
+                                    std::pair<HICON, int>{small, 16}}) {
+    HICON ours = static_cast<HICON>(LoadImageW(exe, MAKEINTRESOURCEW(101), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(ours, nullptr);
+    const std::vector<std::uint32_t> expected = IconPixels(ours, size);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(IconPixels(shown, size), expected) << size << "-pixel icon";
+    DestroyIcon(ours);
+  }
+  FreeLibrary(exe);
+}
+
+TEST_F(KillSwitchStartup, HoldsAltPSystemWide) {
+  // Another registration of Alt+P (here, for this thread) is refused while
+  // killswitch holds it.
+  const BOOL registered = RegisterHotKey(nullptr, 1, MOD_ALT, 0x50);
+  const DWORD error = GetLastError();
+  if (registered) UnregisterHotKey(nullptr, 1);
+  EXPECT_FALSE(registered);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_HOTKEY_ALREADY_REGISTERED));
+}
+
+// The window's own background shows wherever the canvas does not cover it;
+// with the canvas hidden that is the whole client area.
+TEST_F(KillSwitchStartup, WindowBackgroundIsBlack) {
+  ShowWindow(app.canvas, SW_HIDE);
+  RedrawWindow(app.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  RECT client;
+  GetClientRect(app.window, &client);
+  MapWindowPoints(app.window, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+  const POINT probes[] = {{client.left + 5, client.top + 5},
+                          {(client.left + client.right) / 2, (client.top + client.bottom) / 2},
+                          {client.right - 5, client.bottom - 5}};
+  HDC screen = GetDC(nullptr);
+  for (const POINT& at : probes) {
+    COLORREF colour = CLR_INVALID;
+    wintest::WaitUntil(
+        [&] {
+          colour = GetPixel(screen, at.x, at.y);
+          return colour == RGB(0, 0, 0);
+        },
+        3000);
+    EXPECT_EQ(colour, RGB(0, 0, 0)) << "at " << at.x << "," << at.y;
+  }
+  ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
