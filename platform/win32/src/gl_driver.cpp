@@ -105,12 +105,12 @@ class TGLDriver : public TGraphicsDriver {
  protected:
   bool MakeCurrent(TGraphics* g, int& width, int& height) override {
     auto* graphics = static_cast<TGLGraphics*>(g);
-    if (!wglMakeCurrent(graphics->DeviceContext(), graphics->Context())) return false;
-    current_ = graphics;
     RECT client{};
     GetClientRect(graphics->Window(), &client);
     width = width_ = client.right - client.left;
     height = height_ = client.bottom - client.top;
+    if (!wglMakeCurrent(graphics->DeviceContext(), graphics->Context())) return false;
+    current_ = graphics;
 
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);

@@ -1,0 +1,58 @@
+// Frame capture for program tests: when the environment variable
+// PLATFORM_FRAME_CAPTURE names a folder, every frame presented by any canvas
+// of the process is written there as
+//   frame-latest.ppm  binary PPM (P6, RGB, top row first) of the last frame
+//   frame-count.txt   the number of frames presented so far, in decimal
+// Each file is written under a temporary name and then moved over the old
+// one, so a test that reads it never sees half a file. The observer is
+// installed by a static initialiser, so a program needs no change: linking
+// this object into its test variant is enough.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/win32/gl_driver.h"
+
+namespace {
+
+std::wstring captureFolder;
+unsigned long framesPresented = 0;
+
+bool WriteReplacing(const std::wstring& path, const void* data, std::size_t size) {
+  const std::wstring temporary = path + L".tmp";
+  HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+  CloseHandle(file);
+  return ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+void CaptureFrame(HWND, const TPixmap& frame) {
+  char header[64];
+  const int headerLength = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", frame.width, frame.height);
+  std::vector<unsigned char> ppm(header, header + headerLength);
+  ppm.reserve(ppm.size() + static_cast<std::size_t>(frame.width) * frame.height * 3);
+  for (int y = 0; y < frame.height; ++y) {
+    const std::uint8_t* pixel = frame.Row(y);
+    for (int x = 0; x < frame.width; ++x, pixel += 4) ppm.insert(ppm.end(), pixel, pixel + 3);
+  }
+  WriteReplacing(captureFolder + L"\\frame-latest.ppm", ppm.data(), ppm.size());
+  const std::string count = std::to_string(++framesPresented);
+  WriteReplacing(captureFolder + L"\\frame-count.txt", count.data(), count.size());
+}
+
+struct TInstallFrameCapture {
+  TInstallFrameCapture() {
+    wchar_t folder[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"PLATFORM_FRAME_CAPTURE", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    captureFolder.assign(folder, length);
+    SetFrameObserver(CaptureFrame);
+  }
+} installFrameCapture;
+
+}  // namespace

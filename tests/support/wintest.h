@@ -1,0 +1,241 @@
+// Helpers for tests that drive a Windows program from outside, under Wine or
+// on Windows. Header-only; all in namespace wintest.
+//
+//   ExeDirectory()                     folder of the running test exe (the programs are beside it)
+//   IsWine()                           true under Wine (ntdll exports wine_get_version)
+//   PumpUntil(predicate, timeoutMs)    dispatch this thread's messages until predicate() or timeout
+//   WaitUntil(predicate, timeoutMs)    poll predicate() every 20 ms, pumping too; true when it held
+//   FindProcessWindow(pid, title, ms)  a top-level window of process pid with that title, or null
+//   FindMessageBox(caption, pid, ms)   a message box (class "#32770") with that caption, of pid (0: any)
+//   MessageBoxText(box)                the box's text (its static control 0xFFFF)
+//   CloseMessageBox(box, ms)           press its OK (or else Cancel) button; true once the box is gone
+//   StartProgram(exe, args, dir, env)  CreateProcessW with a working directory; a TProcess
+//   WaitExit(process, ms, &code)       wait for the exit; true and its exit code, false on timeout
+//   ReadPPM(path, image)               a binary PPM (P6, maxval 255) as TPpmImage
+//   ReadFrameCount(folder)             frame-count.txt of a frame-capture folder; -1 when absent
+//
+// Frame capture: a program's test variant linked with the frame_capture
+// object library writes frame-latest.ppm and frame-count.txt into the folder
+// named by PLATFORM_FRAME_CAPTURE; pass it in StartProgram's env.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wintest {
+
+inline std::wstring ExeDirectory() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, length);
+  const std::size_t slash = folder.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? L"." : folder.substr(0, slash);
+}
+
+inline bool IsWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Dispatches the calling thread's messages (so windows of this thread keep
+// working) until predicate() holds or timeoutMs has passed.
+inline bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (predicate()) return true;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return false;
+    const ULONGLONG left = deadline - now;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, left < 20 ? static_cast<DWORD>(left) : 20, QS_ALLINPUT);
+  }
+}
+
+inline bool WaitUntil(const std::function<bool()>& predicate, DWORD timeoutMs) {
+  return PumpUntil(predicate, timeoutMs);
+}
+
+inline std::wstring WindowText(HWND hwnd) {
+  wchar_t text[512];
+  const int length = GetWindowTextW(hwnd, text, 512);
+  return std::wstring(text, length > 0 ? length : 0);
+}
+
+inline std::wstring ClassName(HWND hwnd) {
+  wchar_t name[256];
+  const int length = GetClassNameW(hwnd, name, 256);
+  return std::wstring(name, length > 0 ? length : 0);
+}
+
+namespace detail {
+struct TWindowSearch {
+  DWORD pid;
+  const wchar_t* className;  // null: any class
+  std::wstring title;
+  HWND found;
+};
+
+inline BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM parameter) {
+  auto& search = *reinterpret_cast<TWindowSearch*>(parameter);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (search.pid != 0 && pid != search.pid) return TRUE;
+  if (search.className && ClassName(hwnd) != search.className) return TRUE;
+  if (WindowText(hwnd) != search.title) return TRUE;
+  search.found = hwnd;
+  return FALSE;
+}
+
+inline HWND FindTopLevel(DWORD pid, const wchar_t* className, const std::wstring& title, DWORD timeoutMs) {
+  TWindowSearch search{pid, className, title, nullptr};
+  PumpUntil(
+      [&] {
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeoutMs);
+  return search.found;
+}
+}  // namespace detail
+
+// A top-level window of process pid (0: any process) whose title is title.
+inline HWND FindProcessWindow(DWORD pid, const std::wstring& title, DWORD timeoutMs) {
+  return detail::FindTopLevel(pid, nullptr, title, timeoutMs);
+}
+
+inline HWND FindMessageBox(const std::wstring& caption, DWORD pid, DWORD timeoutMs) {
+  return detail::FindTopLevel(pid, L"#32770", caption, timeoutMs);
+}
+
+// The text of a message box: the static control with identifier 0xFFFF.
+inline std::wstring MessageBoxText(HWND box) {
+  wchar_t text[1024];
+  const UINT length = GetDlgItemTextW(box, 0xFFFF, text, 1024);
+  return std::wstring(text, length);
+}
+
+// Presses the box's OK button, or its Cancel button when it has no OK, by
+// posting the button's WM_COMMAND to the box. That works from any thread or
+// process, where BM_CLICK depends on the box being the active window.
+inline bool CloseMessageBox(HWND box, DWORD timeoutMs = 5000) {
+  int id = IDOK;
+  HWND button = GetDlgItem(box, IDOK);
+  if (!button && (button = GetDlgItem(box, IDCANCEL)) != nullptr) id = IDCANCEL;
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  return PumpUntil([&] { return !IsWindow(box); }, timeoutMs);
+}
+
+struct TProcess {
+  HANDLE handle = nullptr;  // the process; the caller closes it (or lets the test end)
+  DWORD pid = 0;
+  DWORD error = 0;          // GetLastError when it could not start
+  explicit operator bool() const { return handle != nullptr; }
+};
+
+// Starts exe (a full path) with the command line "exe" args in folder
+// workingDirectory (empty: this process's). env holds NAME=value entries set
+// for the child on top of this process's environment.
+inline TProcess StartProgram(const std::wstring& exe, const std::wstring& args,
+                             const std::wstring& workingDirectory,
+                             const std::vector<std::pair<std::wstring, std::wstring>>& env = {}) {
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  if (!args.empty()) commandLine += L" " + args;
+  std::vector<wchar_t> mutableCommandLine(commandLine.begin(), commandLine.end());
+  mutableCommandLine.push_back(L'\0');
+
+  // The child's environment is this one with env laid over it: set here,
+  // inherited, then put back.
+  std::vector<std::pair<std::wstring, std::vector<wchar_t>>> saved;
+  for (const auto& entry : env) {
+    std::vector<wchar_t> old(32768);
+    const DWORD length = GetEnvironmentVariableW(entry.first.c_str(), old.data(), 32768);
+    old.resize(length);
+    saved.emplace_back(entry.first, length ? old : std::vector<wchar_t>());
+    SetEnvironmentVariableW(entry.first.c_str(), entry.second.c_str());
+  }
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  TProcess process;
+  if (CreateProcessW(exe.c_str(), mutableCommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                     workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &info)) {
+    CloseHandle(info.hThread);
+    process.handle = info.hProcess;
+    process.pid = info.dwProcessId;
+  } else {
+    process.error = GetLastError();
+  }
+
+  for (auto& entry : saved) {
+    if (entry.second.empty()) {
+      SetEnvironmentVariableW(entry.first.c_str(), nullptr);
+    } else {
+      entry.second.push_back(L'\0');
+      SetEnvironmentVariableW(entry.first.c_str(), entry.second.data());
+    }
+  }
+  return process;
+}
+
+// Waits (pumping this thread's messages) for the process to end.
+inline bool WaitExit(const TProcess& process, DWORD timeoutMs, DWORD* exitCode) {
+  const bool ended =
+      PumpUntil([&] { return WaitForSingleObject(process.handle, 0) == WAIT_OBJECT_0; }, timeoutMs);
+  if (ended && exitCode && !GetExitCodeProcess(process.handle, exitCode)) *exitCode = 0xFFFFFFFF;
+  return ended;
+}
+
+// Ends a process a test gave up on; harmless when it has already ended.
+inline void Kill(const TProcess& process) {
+  if (process.handle) TerminateProcess(process.handle, 0xDEAD);
+}
+
+struct TPpmImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // top row first, 3 bytes a pixel
+  // 0x00BBGGRR (r in the low byte), to compare with TPixmap::PixelRGBA & 0xFFFFFF.
+  std::uint32_t Pixel(int x, int y) const {
+    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+  }
+};
+
+// Reads a binary PPM as frame_capture writes it (P6, maxval 255; comments
+// are not expected). False when the file is missing or malformed.
+inline bool ReadPPM(const std::wstring& path, TPpmImage& image) {
+  FILE* file = _wfopen(path.c_str(), L"rb");
+  if (!file) return false;
+  int maxval = 0;
+  const bool headerOk = std::fscanf(file, "P6 %d %d %d", &image.width, &image.height, &maxval) == 3 &&
+                        maxval == 255 && image.width > 0 && image.height > 0 && std::fgetc(file) != EOF;
+  bool ok = false;
+  if (headerOk) {
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    ok = std::fread(image.rgb.data(), 1, image.rgb.size(), file) == image.rgb.size();
+  }
+  std::fclose(file);
+  return ok;
+}
+
+inline long ReadFrameCount(const std::wstring& folder) {
+  FILE* file = _wfopen((folder + L"\\frame-count.txt").c_str(), L"rb");
+  if (!file) return -1;
+  long count = -1;
+  if (std::fscanf(file, "%ld", &count) != 1) count = -1;
+  std::fclose(file);
+  return count;
+}
+
+}  // namespace wintest

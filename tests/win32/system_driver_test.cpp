@@ -1,0 +1,247 @@
+// The Win32 system driver: running commands of the system directory, the
+// notification box, the wait for messages, and the system's error texts.
+#include "platform/win32/system.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <functional>
+#include <memory>
+
+#include "platform/event.h"
+#include "platform/runtime.h"
+#include "platform/win32/errors.h"
+#include "../support/wintest.h"
+
+namespace {
+
+// A thread running body; Join waits for it. (The win32 thread model of the
+// compiler has no std::thread.)
+class TThread {
+ public:
+  explicit TThread(std::function<void()> body) : body_(std::move(body)) {
+    handle_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~TThread() { Join(); }
+  void Join() {
+    if (!handle_) return;
+    WaitForSingleObject(handle_, INFINITE);
+    CloseHandle(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  static DWORD WINAPI Run(void* self) {
+    static_cast<TThread*>(self)->body_();
+    return 0;
+  }
+  std::function<void()> body_;
+  HANDLE handle_;
+};
+
+TEST(RunCommand, ReturnsTheExitCodeOfASystemProgram) {
+  TWin32SystemDriver driver;
+  const struct {
+    const char* commandLine;
+    std::uint32_t code;
+  } cases[] = {
+      {"cmd /c exit 0", 0},
+      {"cmd /c exit 7", 7},
+      {"cmd.exe /c exit 3", 3},          // a name with its extension is taken as it is
+      {"  \"cmd\" /c exit 5", 5},        // a quoted first word after blanks
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    const TCommandResult result = driver.RunCommand(c.commandLine);
+    EXPECT_TRUE(result.started) << result.error;
+    EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.error, "");
+  }
+}
+
+TEST(RunCommand, AProgramMissingFromTheSystemDirectoryDoesNotStart) {
+  TWin32SystemDriver driver;
+  const TCommandResult result = driver.RunCommand("nosuchprogram_xyz /f");
+  EXPECT_FALSE(result.started);
+  EXPECT_EQ(result.code, static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(result.error, SystemErrorText(ERROR_FILE_NOT_FOUND));
+  EXPECT_NE(result.error, "");
+}
+
+// A program named with a directory (or an empty command line) is refused
+// before anything is searched: even an existing cmd.exe does not run.
+TEST(RunCommand, ANameWithADirectoryIsRefused) {
+  TWin32SystemDriver driver;
+  wchar_t systemDirectory[MAX_PATH];
+  GetSystemDirectoryW(systemDirectory, MAX_PATH);
+  std::string fullPath;
+  for (const wchar_t* c = systemDirectory; *c; ++c) fullPath += static_cast<char>(*c);
+  const std::string refused[] = {
+      "C:\\x\\cmd /c exit 0", "..\\cmd /c exit 0", "../cmd /c exit 0", "system32/cmd /c exit 0",
+      "C:cmd /c exit 0",      fullPath + "\\cmd.exe /c exit 0",      "\"..\\cmd\" /c exit 0",
+      "..cmd /c exit 0",      "",                                    "   ",
+  };
+  for (const std::string& commandLine : refused) {
+    SCOPED_TRACE(commandLine);
+    const TCommandResult result = driver.RunCommand(commandLine);
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(result.code, static_cast<std::uint32_t>(ERROR_BAD_PATHNAME));
+    EXPECT_NE(result.error, "");
+  }
+}
+
+TEST(SystemErrorText, IsTheSystemsTextWithoutLineEndOrFullStop) {
+  const std::string text = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.back(), '.') << text;
+  EXPECT_NE(text.back(), ' ') << text;
+  // A code with the customer bit set has no system text.
+  EXPECT_EQ(SystemErrorText(0x2000ABCD), "error 536914893");
+}
+
+TEST(ExceptionName, NamesTheStandardCodes) {
+  EXPECT_EQ(ExceptionName(EXCEPTION_ACCESS_VIOLATION), "EXCEPTION_ACCESS_VIOLATION");
+  EXPECT_EQ(ExceptionName(EXCEPTION_INT_DIVIDE_BY_ZERO), "EXCEPTION_INT_DIVIDE_BY_ZERO");
+  EXPECT_EQ(ExceptionName(EXCEPTION_STACK_OVERFLOW), "EXCEPTION_STACK_OVERFLOW");
+  EXPECT_EQ(ExceptionName(0xE06D7363), "exception 0xE06D7363");
+  EXPECT_EQ(ExceptionName(0x1), "exception 0x00000001");
+}
+
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) {
+    ++*reinterpret_cast<int*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(WaitSystem, DispatchesOneMessageAndTurnsQuitIntoAppTerminate) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = CountingProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"WaitSystemTest";
+  RegisterClassW(&windowClass);
+  HWND hwnd = CreateWindowExW(0, L"WaitSystemTest", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  int dispatched = 0;
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dispatched));
+
+  TWin32SystemDriver driver;
+  EventQueue().Clear();
+  PostMessageW(hwnd, WM_APP, 0, 0);
+  PostMessageW(hwnd, WM_APP, 0, 0);
+  driver.WaitSystem();
+  EXPECT_EQ(dispatched, 1) << "one message per wait";
+  driver.WaitSystem();
+  EXPECT_EQ(dispatched, 2);
+  EXPECT_TRUE(EventQueue().Empty());
+
+  PostQuitMessage(0);
+  driver.WaitSystem();
+  TEvent event;
+  ASSERT_TRUE(EventQueue().Take(event));
+  EXPECT_EQ(event.id, AppTerminate);
+  EXPECT_EQ(event.source, nullptr);
+  EXPECT_TRUE(EventQueue().Empty());
+  DestroyWindow(hwnd);
+}
+
+// What a helper thread saw of the notification box before it pressed OK.
+struct TSeenBox {
+  bool found = false;
+  std::wstring text;
+  HWND owner = nullptr;
+  HICON icon = nullptr;
+  LONG extendedStyle = 0;
+};
+
+BOOL CALLBACK FindIcon(HWND child, LPARAM parameter) {
+  if (wintest::ClassName(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    *reinterpret_cast<HICON*>(parameter) = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::unique_ptr<TThread> WatchForBox(TSeenBox& seen) {
+  return std::make_unique<TThread>([&seen] {
+    HWND box = wintest::FindMessageBox(L"Corvane Test", GetCurrentProcessId(), 10000);
+    if (!box) return;
+    seen.found = true;
+    seen.text = wintest::MessageBoxText(box);
+    seen.owner = GetWindow(box, GW_OWNER);
+    seen.extendedStyle = GetWindowLongW(box, GWL_EXSTYLE);
+    EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&seen.icon));
+    wintest::CloseMessageBox(box);
+  });
+}
+
+class NotifyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetAppTitle("Corvane Test"); }
+
+  void ExpectTopMost(const TSeenBox& seen) {
+    if (seen.extendedStyle & WS_EX_TOPMOST) return;
+    if (wintest::IsWine()) {
+      // NOTE: Wine 8.0 shows a MB_TOPMOST box without WS_EX_TOPMOST.
+      RecordProperty("wine_topmost", "Wine does not make the box top-most");
+      return;
+    }
+    ADD_FAILURE() << "the box is not top-most";
+  }
+};
+
+TEST_F(NotifyTest, OwnedByTheActiveWindowAndGivesTheFocusBack) {
+  HWND window = CreateWindowExW(0, L"Static", L"Notify owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
+                                200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, window, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetForegroundWindow(window);
+  SetActiveWindow(window);
+  SetFocus(edit);
+  wintest::PumpUntil([&] { return GetActiveWindow() == window && GetFocus() == edit; }, 3000);
+  ASSERT_EQ(GetActiveWindow(), window);
+  ASSERT_EQ(GetFocus(), edit);
+
+  TSeenBox seen;
+  std::unique_ptr<TThread> watcher = WatchForBox(seen);
+  TWin32SystemDriver().Notify("Something happened \xE2\x80\x94 done", false);
+  watcher->Join();
+
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.text, L"Something happened \x2014 done");
+  EXPECT_EQ(seen.owner, window);
+  EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_INFORMATION));
+  ExpectTopMost(seen);
+  EXPECT_EQ(GetFocus(), edit) << "the focus is back where it was";
+  DestroyWindow(window);
+}
+
+// On a thread without windows there is no active window: the box has no
+// owner, and no focus is given to anything afterwards.
+TEST_F(NotifyTest, SeriousNotificationWithoutActiveWindow) {
+  TSeenBox seen;
+  HWND focusAfter = reinterpret_cast<HWND>(1);
+  std::unique_ptr<TThread> watcher = WatchForBox(seen);
+  TThread notifier([&] {
+    TWin32SystemDriver().Notify("Careful", true);
+    focusAfter = GetFocus();
+  });
+  notifier.Join();
+  watcher->Join();
+
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.text, L"Careful");
+  EXPECT_EQ(seen.owner, nullptr);
+  EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_WARNING));
+  ExpectTopMost(seen);
+  EXPECT_EQ(focusAfter, nullptr);
+}
+
+}  // namespace
