@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -59,15 +60,26 @@ inline bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 }
 
 // The text of the status bar's first part; "<unreadable>" when it cannot be read.
+//
+// NOTE: the program may change the text between any two messages sent to
+// it, so the length asked first is only a hint for the buffer: the text is
+// taken up to its terminator, and read again should it have outgrown it.
 inline std::wstring StatusBarText(HANDLE process, HWND statusBar) {
-  LRESULT lengthAndType = 0;
-  if (!Send(statusBar, SB_GETTEXTLENGTHW, 0, 0, &lengthAndType)) return L"<unreadable>";
-  const std::size_t length = LOWORD(lengthAndType);
-  TRemoteBuffer remote(process, (length + 1) * sizeof(wchar_t));
-  if (!remote || !Send(statusBar, SB_GETTEXTW, 0, remote.Address())) return L"<unreadable>";
-  std::vector<wchar_t> text(length + 1);
-  if (!remote.Read(text.data(), text.size() * sizeof(wchar_t))) return L"<unreadable>";
-  return std::wstring(text.data(), length);
+  for (std::size_t capacity = 256;; capacity *= 2) {
+    LRESULT lengthAndType = 0;
+    if (!Send(statusBar, SB_GETTEXTLENGTHW, 0, 0, &lengthAndType)) return L"<unreadable>";
+    if (LOWORD(lengthAndType) >= capacity) continue;
+    TRemoteBuffer remote(process, capacity * sizeof(wchar_t));
+    std::vector<wchar_t> text(capacity, L'\0');
+    LRESULT copied = 0;
+    if (!remote || !remote.Write(text.data(), text.size() * sizeof(wchar_t)) ||
+        !Send(statusBar, SB_GETTEXTW, 0, remote.Address(), &copied) ||
+        !remote.Read(text.data(), text.size() * sizeof(wchar_t))) {
+      return L"<unreadable>";
+    }
+    if (LOWORD(copied) >= capacity) continue;
+    return std::wstring(text.data(), wcsnlen(text.data(), capacity));
+  }
 }
 
 inline bool SetStatusBarText(HANDLE process, HWND statusBar, const std::wstring& text) {
@@ -230,6 +242,21 @@ class TCanvasScroll {
         },
         kEventMs);
     return text;
+  }
+
+  // Waits until nothing more is on its way: no part of the canvas waits to
+  // be painted and no frame came between two rounds through the loop. (The
+  // canvas's move in a paint can expose parts of the panel, and so ask for
+  // one more paint.)
+  bool Quiet() const {
+    return wintest::WaitUntil(
+        [&] {
+          const long frames = Frames();
+          Settle();
+          Settle();
+          return !GetUpdateRect(canvas, nullptr, FALSE) && Frames() == frames;
+        },
+        kEventMs);
   }
 
   HWND window = nullptr;

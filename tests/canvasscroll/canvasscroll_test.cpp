@@ -151,6 +151,7 @@ TEST(CanvasScrollScrolling, ScrollBarsMoveTheCanvas) {
   for (const TScrollStep& step : kScrollSteps) {
     SCOPED_TRACE(step.what);
     const HWND bar = step.horizontal ? app.horizontalBar : app.verticalBar;
+    ASSERT_TRUE(app.Quiet());
     const long framesBefore = app.Frames();
     const bool changes = step.scrollX != scrollX || step.scrollY != scrollY;
     if (step.request == SB_THUMBTRACK) {
@@ -265,14 +266,19 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
   ASSERT_EQ(app.Settle(), StatusFor(100, 0));
   ExpectPaintedAt(app, 0, 100, 0);
 
+  ASSERT_TRUE(app.Quiet());
   long before = app.Frames();
   ShowWindow(app.window, SW_MINIMIZE);
   app.Settle();
+  EXPECT_TRUE(IsIconic(app.window));
   ShowWindow(app.window, SW_RESTORE);
+  app.Settle();
+  EXPECT_FALSE(IsIconic(app.window));
   ExpectPaintedAt(app, before, 100, 0);
 
   // A window of the test's own over the canvas, then gone: the system asks
   // the uncovered canvas to paint again.
+  ASSERT_TRUE(app.Quiet());
   before = app.Frames();
   RECT screen;
   GetWindowRect(app.canvas, &screen);
@@ -290,6 +296,7 @@ TEST(CanvasScrollWindow, SmallPictureLeavesTheRestOfTheCanvasBlack) {
   ASSERT_TRUE(app.Start(L"small.png", true));
   ASSERT_TRUE(app.FindWindows());
   ExpectPaintedAt(app, 0, 0, 0, 200, 150);
+  ASSERT_TRUE(app.Quiet());
   const long before = app.Frames();
   ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_PAGERIGHT));
   ASSERT_TRUE(app.Scroll(app.verticalBar, SB_PAGEDOWN));
