@@ -101,7 +101,9 @@ RECT TWindowsWindow::OuterRect(const TRect& shape) const {
 }
 
 int TWindowsWindow::StatusBarHeight() const {
-  if (statusBar_ == nullptr || !IsWindowVisible(statusBar_)) return 0;
+  // The bar's own WS_VISIBLE: IsWindowVisible is false for all of a hidden
+  // (or not yet shown) window's children.
+  if (statusBar_ == nullptr || !(GetWindowLongW(statusBar_, GWL_STYLE) & WS_VISIBLE)) return 0;
   RECT rect;
   GetWindowRect(statusBar_, &rect);
   return rect.bottom - rect.top;
@@ -150,6 +152,40 @@ void TWindowsWindow::Activate(int command) {
   } else if (command == ActivateRedraw) {
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
+}
+
+// NOTE: Wine gives a menu bar without items no room at all, where Windows
+// keeps a bar of one line (and AdjustWindowRectEx, which the kit's client
+// coordinates rely on, always counts one). When the system left less room
+// above the client area than AdjustWindowRectEx counts, the kit takes the
+// missing strip from the client area and paints it as an empty menu bar. On
+// a system that gives the bar its room this changes nothing.
+void TWindowsWindow::ReserveMenuBar(const RECT& frame, RECT& client) {
+  reservedMenuBar_ = 0;
+  if (menu_ == nullptr || IsIconic(hwnd_)) return;
+  RECT border = {0, 0, 0, 0};
+  AdjustWindowRectEx(&border, static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE)), TRUE,
+                     static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
+  const LONG clientTop = frame.top - border.top;
+  if (client.top >= clientTop || clientTop > client.bottom) return;
+  reservedMenuBar_ = clientTop - client.top;
+  client.top = clientTop;
+}
+
+void TWindowsWindow::PaintReservedMenuBar() {
+  if (reservedMenuBar_ == 0) return;
+  RECT frame;
+  GetWindowRect(hwnd_, &frame);
+  POINT origin = {0, 0};
+  ClientToScreen(hwnd_, &origin);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  const int left = origin.x - frame.left;
+  const int top = origin.y - frame.top;
+  const RECT strip = {left, top - reservedMenuBar_, left + client.right, top};
+  HDC dc = GetWindowDC(hwnd_);
+  FillRect(dc, &strip, GetSysColorBrush(COLOR_MENU));
+  ReleaseDC(hwnd_, dc);
 }
 
 LRESULT CALLBACK TWindowsWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -230,6 +266,20 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         terminatePosted = false;  // the session end was cancelled
       }
       return 0;
+
+    case WM_NCCALCSIZE: {
+      RECT* area = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+      const RECT frame = *area;
+      const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
+      ReserveMenuBar(frame, *area);
+      return result;
+    }
+
+    case WM_NCPAINT: {
+      const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
+      PaintReservedMenuBar();
+      return result;
+    }
 
     case WM_NCDESTROY:
       Detach();

@@ -114,12 +114,15 @@ class TWindowsWindow : public TWindowsGadget {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   RECT OuterRect(const TRect& shape) const;
   int StatusBarHeight() const;
+  void ReserveMenuBar(const RECT& frame, RECT& client);
+  void PaintReservedMenuBar();
 
   DWORD windowStyle_ = 0;
   HMENU menu_ = nullptr;
   HWND statusBar_ = nullptr;
   HBRUSH background_ = nullptr;
   HWND lastFocus_ = nullptr;    // the focused child when the window was deactivated
+  int reservedMenuBar_ = 0;     // room the kit keeps for an empty menu bar the system gave none
   bool constructed_ = false;    // events start once the constructor is done
 };
 

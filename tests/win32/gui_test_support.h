@@ -1,0 +1,108 @@
+// What the GUI driver's tests share: a fixture that starts the kit and
+// empties the event queue, pumping the thread's messages, taking the events
+// they raised, and reading native rectangles back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/event.h"
+#include "platform/gadget.h"
+#include "platform/win32/gui.h"
+#include "platform/win32/start.h"
+
+inline HWND NativeHandle(TGadget* gadget) { return reinterpret_cast<HWND>(gadget->Query(QueryFrameHandle)); }
+
+// Dispatches every message the thread has until it has none.
+inline void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Pumps until condition holds or about two seconds have passed, for what the
+// system does asynchronously (NOTE: Wine's X11 driver applies some size and
+// position changes only when the X server answers).
+template <typename Condition>
+bool PumpUntil(Condition condition) {
+  for (int round = 0; round < 200; ++round) {
+    PumpMessages();
+    if (condition()) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  PumpMessages();
+  return condition();
+}
+
+inline std::vector<TEvent> TakeEvents() {
+  PumpMessages();
+  std::vector<TEvent> events;
+  TEvent event;
+  while (EventQueue().Take(event)) events.push_back(event);
+  return events;
+}
+
+inline std::vector<TEvent> EventsWithId(const std::vector<TEvent>& events, int id) {
+  std::vector<TEvent> found;
+  for (const TEvent& event : events) {
+    if (event.id == id) found.push_back(event);
+  }
+  return found;
+}
+
+// A child window's rectangle in its parent's client coordinates.
+inline TRect ChildRect(HWND child) {
+  RECT rect;
+  GetWindowRect(child, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+inline TRect ScreenRect(HWND hwnd) {
+  RECT rect;
+  GetWindowRect(hwnd, &rect);
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+inline std::ostream& operator<<(std::ostream& out, const TRect& r) {
+  return out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+}
+
+class GuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartWin32GUI();
+    PumpMessages();
+    EventQueue().Clear();
+  }
+
+  // Windows stay as they are after the test: the kit keeps its gadgets
+  // until the process ends, and each new window comes up on top of the last
+  // test's. (NOTE: Wine without a window manager waits two seconds for one
+  // whenever a top-level window is destroyed, hidden or moved off the screen.)
+  void TearDown() override {
+    PumpMessages();
+    EventQueue().Clear();
+  }
+
+  TGadget* MakeWindow(int x, int y, int width, int height, int style, const std::string& title = "Test") {
+    return GUIDriver()->CreateGadget(GadgetWindow, title, x, y, width, height, GUIDriver()->Desktop(), style);
+  }
+
+  TGadget* Make(int gadgetClass, TGadget* parent, int x, int y, int width, int height, int style,
+                const std::string& text = "") {
+    return GUIDriver()->CreateGadget(gadgetClass, text, x, y, width, height, parent, style);
+  }
+
+  // Pumps until the messages of creating and showing have been handled and
+  // forgets the events they raised.
+  void Settle() {
+    PumpMessages();
+    EventQueue().Clear();
+  }
+};
