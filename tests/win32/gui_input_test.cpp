@@ -1,0 +1,277 @@
+// What gadgets other than windows raise: buttons' GadgetAction (click or
+// Space, on a window, a panel or a canvas), the canvas's one GadgetPaint per
+// paint request, and the mouse and keyboard events of active panels.
+#include "gui_test_support.h"
+
+namespace {
+
+using ButtonTest = GuiTest;
+
+DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
+
+TEST_F(ButtonTest, PushLikePushButtonIsAPlainPushButton) {
+  TGadget* window = MakeWindow(40, 40, 600, 330, 3);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
+  TGadget* button = Make(GadgetButton, canvas, 240, 190, 120, 30, 8, "Close");
+  ASSERT_NE(button, nullptr);
+  const HWND hwnd = NativeHandle(button);
+  EXPECT_EQ(StyleOf(hwnd),
+            static_cast<DWORD>(BS_PUSHBUTTON | WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS | BS_MULTILINE | WS_VISIBLE));
+  EXPECT_EQ(GetDlgCtrlID(hwnd), 0);
+  EXPECT_EQ(GetParent(hwnd), NativeHandle(canvas));
+  EXPECT_EQ(ChildRect(hwnd), (TRect{240, 190, 120, 30}));
+  wchar_t text[16] = {};
+  GetWindowTextW(hwnd, text, 16);
+  EXPECT_STREQ(text, L"Close");
+  EXPECT_EQ(TWindowsButton::NativeStyle(0), TWindowsButton::NativeStyle(8));
+}
+
+TEST_F(ButtonTest, KindsBecomeTheirButtonStyles) {
+  struct Case {
+    int style;
+    DWORD type;  // BS_TYPEMASK part
+    bool pushLike;
+    int id;
+  };
+  const Case cases[] = {
+      {ButtonCheckBox, BS_AUTOCHECKBOX, false, 0},
+      {ButtonCheckBox | ButtonPushLike, BS_AUTOCHECKBOX, true, 0},
+      {ButtonRadio, BS_AUTORADIOBUTTON, false, 0},
+      {ButtonRadio | ButtonPushLike, BS_AUTORADIOBUTTON, true, 0},
+      {ButtonOK, BS_DEFPUSHBUTTON, false, IDOK},
+      {ButtonCancel, BS_PUSHBUTTON, false, IDCANCEL},
+  };
+  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  for (const Case& c : cases) {
+    TGadget* button = Make(GadgetButton, window, 10, 10, 100, 24, c.style, "B");
+    ASSERT_NE(button, nullptr);
+    const DWORD style = StyleOf(NativeHandle(button));
+    EXPECT_EQ(style & BS_TYPEMASK, c.type) << "style " << c.style;
+    EXPECT_EQ((style & BS_PUSHLIKE) != 0, c.pushLike) << "style " << c.style;
+    EXPECT_EQ(GetDlgCtrlID(NativeHandle(button)), c.id) << "style " << c.style;
+  }
+}
+
+// A button on each kind of parent; controls notify their direct parent,
+// which has to pass the click on.
+TEST_F(ButtonTest, ClickOnAnyParentRaisesGadgetAction) {
+  TGadget* window = MakeWindow(40, 40, 600, 330, 3);
+  TGadget* panel = Make(GadgetPanel, window, 0, 0, 300, 200, PanelBorder | PanelActive);
+  TGadget* canvas = Make(GadgetCanvas, window, 300, 0, 300, 200, 0);
+  for (TGadget* parent : {window, panel, canvas}) {
+    TGadget* button = Make(GadgetButton, parent, 20, 20, 100, 30, 8, "Close");
+    ASSERT_NE(button, nullptr);
+    Settle();
+    SendMessageW(NativeHandle(button), BM_CLICK, 0, 0);
+    const std::vector<TEvent> actions = EventsWithId(TakeEvents(), GadgetAction);
+    ASSERT_EQ(actions.size(), 1u) << "parent class " << parent->Class();
+    EXPECT_EQ(actions[0].source, button);
+    EXPECT_EQ(actions[0].data, 0);
+  }
+}
+
+TEST_F(ButtonTest, SpaceOnTheFocusedButtonClicksIt) {
+  TGadget* window = MakeWindow(40, 40, 600, 330, 3);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
+  TGadget* button = Make(GadgetButton, canvas, 240, 190, 120, 30, 8, "Close");
+  const HWND hwnd = NativeHandle(button);
+  SetFocus(hwnd);
+  ASSERT_EQ(GetFocus(), hwnd);
+  Settle();
+  SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 0x00390001);
+  EXPECT_TRUE(EventsWithId(TakeEvents(), GadgetAction).empty());  // the click comes on release
+  SendMessageW(hwnd, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001));
+  const std::vector<TEvent> actions = EventsWithId(TakeEvents(), GadgetAction);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].source, button);
+}
+
+TEST_F(ButtonTest, CheckBoxReportsItsNewState) {
+  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* check = Make(GadgetButton, window, 10, 10, 120, 24, ButtonCheckBox, "Check");
+  Settle();
+  for (int expected : {1, 0}) {
+    SendMessageW(NativeHandle(check), BM_CLICK, 0, 0);
+    const std::vector<TEvent> actions = EventsWithId(TakeEvents(), GadgetAction);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].data, expected);
+  }
+}
+
+using CanvasTest = GuiTest;
+
+TEST_F(CanvasTest, IsAClippingOwnDCPanelThatRaisesOneGadgetPaintPerPaint) {
+  TGadget* window = MakeWindow(40, 40, 600, 330, 3);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
+  ASSERT_NE(canvas, nullptr);
+  const HWND hwnd = NativeHandle(canvas);
+  EXPECT_EQ(canvas->Class(), GadgetCanvas);
+  EXPECT_NE(StyleOf(hwnd) & WS_CLIPCHILDREN, 0u);
+  EXPECT_NE(GetClassLongW(hwnd, GCL_STYLE) & CS_OWNDC, 0u);
+  EXPECT_EQ(canvas->Query(QueryClientHandle), canvas->Query(QueryFrameHandle));
+  EXPECT_TRUE(dynamic_cast<TWindowsPanel*>(canvas) != nullptr);
+  EXPECT_TRUE(static_cast<TWindowsPanel*>(canvas)->IsActive());
+  Settle();
+
+  InvalidateRect(hwnd, nullptr, FALSE);
+  UpdateWindow(hwnd);
+  std::vector<TEvent> paints = EventsWithId(TakeEvents(), GadgetPaint);
+  ASSERT_EQ(paints.size(), 1u);
+  EXPECT_EQ(paints[0].source, canvas);
+  EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));  // validated at once
+
+  canvas->Activate(ActivateRedraw);
+  paints = EventsWithId(TakeEvents(), GadgetPaint);
+  ASSERT_EQ(paints.size(), 1u);
+  EXPECT_EQ(paints[0].source, canvas);
+  EXPECT_TRUE(TakeEvents().empty());  // nothing more once painted
+}
+
+TEST_F(CanvasTest, NeverErasesItsBackground) {
+  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 200, 100, 0);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  SetPixel(memory, 4, 4, RGB(1, 2, 3));
+  EXPECT_EQ(SendMessageW(NativeHandle(canvas), WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0), 1);
+  EXPECT_EQ(GetPixel(memory, 4, 4), RGB(1, 2, 3));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+TEST_F(CanvasTest, MovingTheCanvasInsideItsPanelIsClippedByThePanel) {
+  TGadget* window = MakeWindow(100, 10, 400, 400, 15);
+  TGadget* panel = Make(GadgetPanel, window, 30, 20, 320, 240, 5);
+  TGadget* canvas = Make(GadgetCanvas, panel, 0, 0, 800, 600, 0);
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_NE(GetWindowLongW(NativeHandle(panel), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_NE(StyleOf(NativeHandle(panel)) & WS_CLIPCHILDREN, 0u);
+  EXPECT_EQ(panel->GetWidth(), 320);
+  EXPECT_LT(panel->ClientWidth(), 320);  // inside the sunken border
+  EXPECT_LT(panel->ClientHeight(), 240);
+  canvas->SetShape(-480, -360, 800, 600);
+  EXPECT_EQ(ChildRect(NativeHandle(canvas)), (TRect{-480, -360, 800, 600}));
+  EXPECT_EQ(canvas->GetWidth(), 800);
+}
+
+TEST_F(CanvasTest, FocusGoesToTheCanvasOnActivate) {
+  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 200, 100, 0);
+  canvas->Activate(ActivateFocus);
+  EXPECT_EQ(GetFocus(), NativeHandle(canvas));
+}
+
+struct InputCase {
+  UINT message;
+  WPARAM wParam;
+  int x;  // client position (or, for the wheel, made screen coordinates)
+  int y;
+  int id;
+  int data;
+  int mods;
+};
+
+class ActivePanelInput : public GuiTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(ActivePanelInput, RaisesItsDocumentedEvent) {
+  const InputCase& c = GetParam();
+  TGadget* window = MakeWindow(40, 40, 400, 300, 3);
+  TGadget* panel = Make(GadgetPanel, window, 10, 10, 300, 200, PanelActive);
+  const HWND hwnd = NativeHandle(panel);
+  Settle();
+
+  LPARAM lParam = MAKELPARAM(c.x, c.y);
+  if (c.message == WM_MOUSEWHEEL) {
+    POINT at = {c.x, c.y};
+    ClientToScreen(hwnd, &at);
+    lParam = MAKELPARAM(at.x, at.y);
+  }
+  SendMessageW(hwnd, c.message, c.wParam, lParam);
+  std::vector<TEvent> events = TakeEvents();
+  if (c.message == WM_MOUSEMOVE) {  // the first move brings the pointer in
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0].id, MouseEnter);
+    events.erase(events.begin());
+  }
+  if (c.message == WM_MOUSEMOVE || c.message == WM_MOUSEWHEEL) {
+    // NOTE: the real pointer is elsewhere, so the system may report that it
+    // left (TrackMouseEvent); that comes after the event under test.
+    events = std::vector<TEvent>(events.begin(), events.begin() + (events.empty() ? 0 : 1));
+  }
+  ASSERT_EQ(events.size(), 1u) << "message 0x" << std::hex << c.message;
+  EXPECT_EQ(events[0].id, c.id);
+  EXPECT_EQ(events[0].source, panel);
+  EXPECT_EQ(events[0].data, c.data);
+  EXPECT_EQ(events[0].mods, c.mods);
+  if (c.id >= MouseDown && c.id <= MouseWheel) {
+    EXPECT_EQ(events[0].x, c.x);
+    EXPECT_EQ(events[0].y, c.y);
+  }
+  if (c.message == WM_LBUTTONDOWN) {
+    EXPECT_EQ(GetFocus(), hwnd);  // a click focuses the panel
+    EXPECT_EQ(GetCapture(), hwnd);
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, lParam);
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+  ReleaseCapture();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ActivePanelInput,
+    ::testing::Values(InputCase{WM_LBUTTONDOWN, MK_LBUTTON, 10, 20, MouseDown, 1, 0},
+                      InputCase{WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, 5, 6, MouseDown, 2, 1},
+                      InputCase{WM_MBUTTONDOWN, MK_MBUTTON | MK_CONTROL | MK_SHIFT, 7, 8, MouseDown, 3, 3},
+                      InputCase{WM_LBUTTONUP, 0, 11, 12, MouseUp, 1, 0},
+                      InputCase{WM_RBUTTONUP, 0, 11, 12, MouseUp, 2, 0},
+                      InputCase{WM_MBUTTONUP, MK_CONTROL, 11, 12, MouseUp, 3, 2},
+                      InputCase{WM_MOUSEMOVE, 0, 30, 40, MouseMove, 0, 0},
+                      InputCase{WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), 50, 60, MouseWheel, 2, 0},
+                      InputCase{WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 50, 60, MouseWheel, -1, 0},
+                      InputCase{WM_MOUSELEAVE, 0, 0, 0, MouseLeave, 0, 0},
+                      InputCase{WM_KEYDOWN, 'A', 0, 0, KeyDown, 'A', 0},
+                      InputCase{WM_KEYUP, VK_LEFT, 0, 0, KeyUp, VK_LEFT, 0},
+                      InputCase{WM_SYSKEYDOWN, VK_F10, 0, 0, KeyDown, VK_F10, 0},
+                      InputCase{WM_CHAR, 0x20AC, 0, 0, KeyChar, 0x20AC, 0}));
+
+TEST_F(GuiTest, FractionsOfAWheelNotchAddUp) {
+  TGadget* window = MakeWindow(40, 40, 400, 300, 3);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 300, 200, 0);
+  Settle();
+  for (int i = 0; i < 4; ++i) SendMessageW(NativeHandle(canvas), WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);
+  const std::vector<TEvent> wheels = EventsWithId(TakeEvents(), MouseWheel);
+  ASSERT_EQ(wheels.size(), 2u);
+  EXPECT_EQ(wheels[0].data, 1);
+  EXPECT_EQ(wheels[1].data, 1);
+}
+
+TEST_F(GuiTest, PassivePanelRaisesNoInputEvents) {
+  TGadget* window = MakeWindow(40, 40, 400, 300, 3);
+  TGadget* panel = Make(GadgetPanel, window, 10, 10, 300, 200, PanelBorder);
+  const HWND hwnd = NativeHandle(panel);
+  Settle();
+  SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(6, 6));
+  SendMessageW(hwnd, WM_KEYDOWN, 'A', 0);
+  SendMessageW(hwnd, WM_CHAR, 'a', 0);
+  EXPECT_TRUE(TakeEvents().empty());
+}
+
+TEST_F(GuiTest, CanvasKeysGoToTheFocusedCanvas) {
+  TGadget* window = MakeWindow(40, 40, 400, 300, 3);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 300, 200, 0);
+  canvas->Activate(ActivateFocus);
+  Settle();
+  // Through the thread's queue, as typing arrives: to the focus window.
+  PostMessageW(GetFocus(), WM_KEYDOWN, 'Q', 0x00100001);
+  const std::vector<TEvent> keys = EventsWithId(TakeEvents(), KeyDown);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].source, canvas);
+  EXPECT_EQ(keys[0].data, 'Q');
+}
+
+}  // namespace
