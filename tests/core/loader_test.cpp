@@ -67,6 +67,9 @@ const TImageCase kImageCases[] = {
     {"empty.png", TOutcome::NotAPicture},
     // 65535 × 65535: over libpng's user limit, refused while reading IHDR.
     {"huge_header.png", TOutcome::Failed, {}, 0, 0, 0, {}, "exceeds user limit"},
+    // A text chunk of 2 GiB: skipped, not read into memory, so the end of the
+    // file comes first.
+    {"huge_chunk.png", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
     // 16384 × 16384 RGBA: within the dimensions, but 1 GiB of pixels.
     {"big_header.png", TOutcome::Failed, {}, 0, 0, 0, {}, "bytes"},
 

@@ -9,6 +9,7 @@
 // size the header claims.
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <png.h>
@@ -22,6 +23,10 @@ constexpr std::size_t kPngSignatureSize = 8;
 // none that we need is anywhere near this.
 constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
 constexpr png_uint_32 kMaxPngCachedChunks = 1000;
+// libpng's own buffers (a row, the inflate window, a chunk) are small; the
+// picture's pixels are in our pixmap. A bigger request comes from a length
+// field of a hostile file and is refused, which libpng reports as an error.
+constexpr png_alloc_size_t kMaxPngLibraryAllocation = 16u << 20;
 
 struct TPngSession {
   png_structp png;
@@ -56,6 +61,12 @@ void PngWarning(png_structp png, png_const_charp message) {
   }
 }
 
+png_voidp PngAllocate(png_structp, png_alloc_size_t size) {
+  return size <= kMaxPngLibraryAllocation ? std::malloc(size) : nullptr;
+}
+
+void PngFree(png_structp, png_voidp block) { std::free(block); }
+
 void PngRead(png_structp png, png_bytep data, png_size_t length) {
   TPngSession* session = static_cast<TPngSession*>(png_get_io_ptr(png));
   if (session->stream->Read(data, length) != length) png_error(png, "picture is truncated");
@@ -66,7 +77,8 @@ void PngRead(png_structp png, png_bytep data, png_size_t length) {
 // Creates libpng's structures and reads the header up to the first picture
 // data, with the transforms set. False: the reason is in the session.
 bool PngReadHeader(TPngSession* session) {
-  session->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, session, PngError, PngWarning);
+  session->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, session, PngError, PngWarning, nullptr,
+                                          PngAllocate, PngFree);
   if (session->png == nullptr) {
     std::snprintf(session->message, sizeof session->message, "cannot create the PNG reader");
     return false;
@@ -80,6 +92,13 @@ bool PngReadHeader(TPngSession* session) {
   png_set_user_limits(session->png, kMaxPixmapDimension, kMaxPixmapDimension);
   png_set_chunk_malloc_max(session->png, kMaxPngChunkBytes);
   png_set_chunk_cache_max(session->png, kMaxPngCachedChunks);
+#ifdef PNG_HANDLE_AS_UNKNOWN_SUPPORTED
+  // Only IHDR, PLTE, tRNS, IDAT and IEND make the picture; every other chunk
+  // (text, profiles, gamma, ...) is skipped unread. libpng only warns about
+  // an absurd length of such a chunk ("chunk data is too large") and would
+  // then allocate that length to read it.
+  png_set_keep_unknown_chunks(session->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+#endif
   png_read_info(session->png, session->info);
 
   png_set_expand(session->png);
