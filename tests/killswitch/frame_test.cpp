@@ -50,6 +50,15 @@ class KillSwitchFrame : public ::testing::Test {
            wintest::ReadPPM(captures + L"\\frame-latest.ppm", frame);
   }
 
+  bool SplashShown(const wintest::TPpmImage& frame) const {
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 600; ++x) {
+        if (frame.Pixel(x, y) != (splash->PixelRGBA(x, y) & 0xFFFFFF)) return false;
+      }
+    }
+    return true;
+  }
+
   // The picture at the top-left, black in the rest of the frame.
   void ExpectSplashOnBlack(const wintest::TPpmImage& frame) {
     ASSERT_GE(frame.width, 600);
@@ -111,13 +120,18 @@ TEST_F(KillSwitchFrame, RepaintsAfterInvalidationAndResize) {
       [&] { return NextFrame(count, frame) && frame.width == canvas.right && frame.height == canvas.bottom; },
       kStartMs))
       << "frame " << frame.width << "x" << frame.height << ", canvas " << canvas.right << "x" << canvas.bottom;
-  // NOTE: under Wine 8.0 the first frame after a resize came out all black
-  // (the picture was drawn, but the child window's OpenGL surface seems to
-  // take its new size one frame late); every frame after it was right. So
-  // the picture is checked in the frame after that one.
-  count = wintest::ReadFrameCount(captures);
-  InvalidateRect(app.canvas, nullptr, FALSE);
-  ASSERT_TRUE(NextFrame(count, frame)) << "no frame after the resize";
+  // NOTE: under Wine 8.0 the first frame or two after a resize came out
+  // all black (the picture was drawn, but the child window's OpenGL surface
+  // takes its new size a little late); the frames after them were right.
+  // So repaints are asked for until one shows the picture, for a while.
+  wintest::WaitUntil(
+      [&] {
+        count = wintest::ReadFrameCount(captures);
+        InvalidateRect(app.canvas, nullptr, FALSE);
+        return NextFrame(count, frame) && frame.width == canvas.right && frame.height == canvas.bottom &&
+               SplashShown(frame);
+      },
+      10000);
   EXPECT_EQ(frame.width, canvas.right);
   EXPECT_EQ(frame.height, canvas.bottom);
   SCOPED_TRACE("after the resize");
