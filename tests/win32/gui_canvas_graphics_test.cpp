@@ -1,0 +1,40 @@
+// A canvas made while the OpenGL driver is installed gets its context at
+// creation, with the driver's default flags, and keeps it.
+#include "gui_test_support.h"
+#include "platform/graphics.h"
+
+namespace {
+
+class CanvasGraphicsTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    StartGLDriver();
+    GuiTest::SetUp();
+  }
+};
+
+TEST_F(CanvasGraphicsTest, CanvasGetsADefaultContextAtCreationAndKeepsIt) {
+  TGadget* window = MakeWindow(40, 40, 600, 330, 3);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
+  ASSERT_NE(canvas, nullptr);
+  TGraphics* graphics = canvas->CanvasGraphics();
+  ASSERT_NE(graphics, nullptr) << "no OpenGL context for a canvas window";
+  EXPECT_EQ(graphics->Flags(), kGraphicsBackBuffer);
+
+  EXPECT_TRUE(canvas->AttachGraphics(kGraphicsBackBuffer));
+  EXPECT_EQ(canvas->CanvasGraphics(), graphics);  // the same flags keep the context
+  ASSERT_TRUE(SetGraphics(graphics));
+  EXPECT_EQ(graphics->Width(), canvas->ClientWidth());
+  EXPECT_EQ(graphics->Height(), canvas->ClientHeight());
+}
+
+TEST_F(CanvasGraphicsTest, PanelsAndButtonsHaveNoGraphics) {
+  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* panel = Make(GadgetPanel, window, 0, 0, 200, 100, PanelActive);
+  TGadget* button = Make(GadgetButton, window, 0, 120, 80, 24, 0, "B");
+  EXPECT_EQ(panel->CanvasGraphics(), nullptr);
+  EXPECT_FALSE(panel->AttachGraphics(kGraphicsBackBuffer));
+  EXPECT_FALSE(button->AttachGraphics(kGraphicsBackBuffer));
+}
+
+}  // namespace
