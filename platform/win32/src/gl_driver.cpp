@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -184,6 +185,9 @@ TGLDriver glDriver;
 }  // namespace
 
 std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags) {
+  // The device context is got once and kept for the context's life, which
+  // only a class device context (CS_OWNDC) allows.
+  assert((GetClassLongW(hwnd, GCL_STYLE) & CS_OWNDC) && "CreateCanvasGraphics: the window class needs CS_OWNDC");
   HDC hdc = GetDC(hwnd);
   if (!hdc) return nullptr;
   // A window's pixel format can be set only once; a second context for the
