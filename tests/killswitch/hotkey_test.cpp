@@ -1,0 +1,154 @@
+// The kill hotkey's pieces inside one process: the register-hotkey entry
+// and its placeholder, the registration and its refusal, and the hook on a
+// window of the test's own, with a system driver that records what the
+// hook asks of it instead of running taskkill and showing boxes.
+#include "hotkey.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/runtime.h"
+#include "platform/system.h"
+#include "platform/win32/errors.h"
+
+namespace {
+
+std::vector<std::string> calls;  // what the system driver and the window saw, in order
+
+class TRecordingSystem : public TSystemDriver {
+ public:
+  void WaitSystem() override {}
+  void Notify(const std::string& text, bool serious) override {
+    calls.push_back(std::string(serious ? "serious: " : "notify: ") + text);
+  }
+  TCommandResult RunCommand(const std::string& commandLine) override {
+    calls.push_back("run: " + commandLine);
+    TCommandResult result;
+    result.started = true;
+    result.code = commandLine.find("64") != std::string::npos ? 0 : 128;  // only the 64-bit game runs
+    return result;
+  }
+};
+
+constexpr UINT kProbeMessage = WM_APP + 5;
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HOTKEY || message == WM_DESTROY || message == kProbeMessage) {
+    calls.push_back("window: " + std::to_string(message) + " " + std::to_string(wParam) + " " +
+                    std::to_string(lParam));
+    return message == kProbeMessage ? 1234 : 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A window gadget over a plain window of this test.
+class TTestWindow : public TGadget {
+ public:
+  explicit TTestWindow(HWND hwnd) : TGadget(GadgetWindow, "", 0, 0, 100, 100, nullptr, 0), hwnd_(hwnd) {}
+  std::uintptr_t Query(int what) override { return what == QueryFrameHandle ? reinterpret_cast<std::uintptr_t>(hwnd_) : 0; }
+
+ private:
+  HWND hwnd_;
+};
+
+class KillHotkey : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KillHotkeyTest";
+    RegisterClassW(&windowClass);
+    hwnd = CreateWindowExW(0, L"KillHotkeyTest", L"test", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(hwnd, nullptr) << "error " << GetLastError();
+    gadget = std::make_unique<TTestWindow>(hwnd);
+    SetSystemDriver(&system);
+    calls.clear();
+  }
+  void TearDown() override {
+    SetSystemDriver(nullptr);
+    DestroyWindow(hwnd);
+  }
+  HWND hwnd = nullptr;
+  std::unique_ptr<TTestWindow> gadget;
+  TRecordingSystem system;
+};
+
+// Runs first (tests run in the order they are written): before the lookup
+// the entry is the placeholder.
+TEST(KillHotkeyEntry, IsThePlaceholderUntilLookedUpThenUser32sRegisterHotKey) {
+  try {
+    registerHotKey(nullptr, kKillHotkeyId, kKillHotkeyModifiers, kKillHotkeyKey);
+    ADD_FAILURE() << "the unbound entry did not raise";
+  } catch (const TNullFunctionException& error) {
+    EXPECT_STREQ(error.what(), "Attempt to call uninitialized function pointer");
+  }
+  LookUpRegisterHotKey();
+  EXPECT_EQ(reinterpret_cast<FARPROC>(registerHotKey), GetProcAddress(GetModuleHandleW(L"user32.dll"), "RegisterHotKey"));
+}
+
+TEST_F(KillHotkey, HookPassesEveryMessageOnAndReturnsItsResult) {
+  previousWindowProc = InstallWindowHook(gadget.get(), KillHotkeyHook);
+  EXPECT_EQ(SendMessageW(hwnd, kProbeMessage, 17, 42), 1234);
+  EXPECT_EQ(calls, (std::vector<std::string>{"window: " + std::to_string(kProbeMessage) + " 17 42"}));
+}
+
+TEST_F(KillHotkey, HotkeyOfAnyIdRunsBothCommandsThenOneNotificationThenPassesItOn) {
+  previousWindowProc = InstallWindowHook(gadget.get(), KillHotkeyHook);
+  for (WPARAM id : {WPARAM{1}, WPARAM{9}}) {
+    calls.clear();
+    SendMessageW(hwnd, WM_HOTKEY, id, MAKELPARAM(MOD_ALT, 0x50));
+    const std::vector<std::string> expected = {
+        "run: taskkill /f /im EliteDangerous32.exe",
+        "run: taskkill /f /im EliteDangerous64.exe",
+        "notify: Elite Dangerous Process killed!",
+        "window: " + std::to_string(WM_HOTKEY) + " " + std::to_string(id) + " " +
+            std::to_string(MAKELPARAM(MOD_ALT, 0x50)),
+    };
+    EXPECT_EQ(calls, expected) << "identifier " << id;
+  }
+}
+
+TEST_F(KillHotkey, DestroyPutsThePreviousProcedureBack) {
+  const LONG original = GetWindowLongA(hwnd, GWL_WNDPROC);
+  previousWindowProc = InstallWindowHook(gadget.get(), KillHotkeyHook);
+  EXPECT_EQ(GetWindowLongA(hwnd, GWL_WNDPROC), reinterpret_cast<LONG>(KillHotkeyHook));
+  SendMessageW(hwnd, WM_DESTROY, 0, 0);
+  EXPECT_EQ(GetWindowLongA(hwnd, GWL_WNDPROC), original);
+  EXPECT_EQ(calls, (std::vector<std::string>{"window: " + std::to_string(WM_DESTROY) + " 0 0"}));
+}
+
+HWND registeredOn = nullptr;
+BOOL WINAPI AcceptingRegisterHotKey(HWND window, int id, UINT modifiers, UINT key) {
+  registeredOn = window;
+  calls.push_back("register: " + std::to_string(id) + " " + std::to_string(modifiers) + " " + std::to_string(key));
+  return TRUE;
+}
+BOOL WINAPI RefusingRegisterHotKey(HWND, int, UINT, UINT) {
+  SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
+  return FALSE;
+}
+
+TEST_F(KillHotkey, RegistersAltPWithIdentifierOneOnTheWindow) {
+  registerHotKey = AcceptingRegisterHotKey;
+  RegisterKillHotkey(hwnd);
+  EXPECT_EQ(registeredOn, hwnd);
+  EXPECT_EQ(calls, (std::vector<std::string>{"register: 1 1 80"}));  // MOD_ALT alone, no MOD_NOREPEAT; 'P'
+}
+
+TEST_F(KillHotkey, RefusedRegistrationIsReportedOnceWithTheSystemsReason) {
+  registerHotKey = RefusingRegisterHotKey;
+  RegisterKillHotkey(hwnd);
+  EXPECT_EQ(calls, (std::vector<std::string>{"serious: Alt+P could not be registered as the kill hotkey: " +
+                                             SystemErrorText(ERROR_HOTKEY_ALREADY_REGISTERED) +
+                                             ". Another program may hold it."}));
+}
+
+}  // namespace
