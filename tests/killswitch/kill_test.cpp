@@ -24,13 +24,17 @@ class KillSwitchHotkey : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(app.Start(), ""); }
 
   // Presses Alt+P with the given window in the foreground (as the game
-  // would be), then expects one box with text and dismisses it.
+  // would be), then expects one box with text and dismisses it. The box
+  // belongs to killswitch's window when that is the active one, and to no
+  // window while another program is in the foreground.
   void PressAltPExpecting(HWND foreground, const std::wstring& text) {
-    if (foreground) SetForegroundWindow(foreground);
+    SetForegroundWindow(foreground);
+    wintest::WaitUntil([&] { return GetForegroundWindow() == foreground; }, 5000);
     PressWithAlt(0x50);
     HWND box = app.WaitNewMessageBox({}, kStepMs);
     ASSERT_NE(box, nullptr) << "no box after Alt+P";
     EXPECT_EQ(wintest::MessageBoxText(box), text);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), foreground == app.window ? app.window : nullptr);
     EXPECT_EQ(app.MessageBoxes().size(), 1u);
     EXPECT_TRUE(wintest::CloseMessageBox(box));
   }
