@@ -99,4 +99,25 @@ TEST(KillSwitchEndingWithABoxOpen, CloseClickIsHandledAfterTheBox) {
   EXPECT_EQ(code, 0u);
 }
 
+// The canvas has the focus at start and raises mouse and key events; the
+// loop takes them and does nothing. Escape and Enter are no shortcuts:
+// there is no dialog manager behind the window.
+TEST(KillSwitchIgnoredInput, ClicksAndKeysOnTheCanvasEndNothing) {
+  TKillSwitch app;
+  ASSERT_EQ(app.Start(), "");
+  SetForegroundWindow(app.window);
+  wintest::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000);
+  RECT canvas;
+  GetWindowRect(app.canvas, &canvas);
+  const POINT at = {canvas.left + 40, canvas.top + 40};
+  INPUT click[] = {Mouse(at, 0), Mouse(at, MOUSEEVENTF_LEFTDOWN), Mouse(at, MOUSEEVENTF_LEFTUP),
+                   Mouse(at, MOUSEEVENTF_RIGHTDOWN), Mouse(at, MOUSEEVENTF_RIGHTUP)};
+  SendInput(5, click, sizeof(INPUT));
+  for (WORD key : {WORD{'A'}, WORD{VK_SPACE}, WORD{VK_RETURN}, WORD{VK_ESCAPE}}) PressKey(key);
+  PressWithAlt('X');
+  DWORD code = 0;
+  EXPECT_FALSE(app.WaitExit(1500, &code)) << "input on the canvas ended the program with " << code;
+  EXPECT_TRUE(app.MessageBoxes().empty());
+}
+
 }  // namespace

@@ -138,4 +138,17 @@ TEST_F(KillSwitchFrame, RepaintsAfterInvalidationAndResize) {
   ExpectSplashOnBlack(frame);
 }
 
+// Minimised and restored, the window asks the canvas to paint again: a new
+// frame with the picture.
+TEST_F(KillSwitchFrame, RepaintsAfterMinimiseAndRestore) {
+  wintest::TPpmImage frame;
+  ASSERT_TRUE(NextFrame(0, frame));
+  const long count = wintest::ReadFrameCount(captures);
+  ShowWindow(app.window, SW_MINIMIZE);
+  wintest::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, 5000);
+  ShowWindow(app.window, SW_RESTORE);
+  ASSERT_TRUE(NextFrame(count, frame)) << "no frame after the window was restored";
+  ExpectSplashOnBlack(frame);
+}
+
 }  // namespace
