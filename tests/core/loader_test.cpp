@@ -81,7 +81,7 @@ const TImageCase kImageCases[] = {
      {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}}},
     // Refused before libjpeg allocates its row buffers for that width.
     {"huge_header.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "60000x60000"},
-    {"cmyk.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "CMYK"},
+    {"cmyk.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "4 colour components"},
     {"truncated.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
     {"truncated_progressive.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
     {"corrupt.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, ""},

@@ -3,7 +3,7 @@
 // libjpeg reports a fatal error by calling error_exit, which must not return;
 // ours longjmps back into the loader. A longjmp skips destructors and leaves
 // changed non-volatile locals of the frame indeterminate, so every call that
-// can reach error_exit runs inside the two plain functions below, which hold
+// can reach error_exit runs inside the plain functions below, which hold
 // no object with a destructor and keep all their state in a TJpegSession
 // that lives in the caller. The C++ side (strings, the pixmap) is done
 // between and after them.
@@ -91,13 +91,19 @@ void JpegErrorExit(j_common_ptr cinfo) {
   std::longjmp(errors->jump, 1);
 }
 
-// Warnings (level -1) are remembered; trace messages are dropped. Nothing is
-// ever printed: a GUI process has nowhere to print to.
+// Warnings (level -1) are counted and trace messages dropped; nothing is
+// ever printed, as a GUI process has nowhere to print to. The end of the
+// data ends the decoding at once: libjpeg would fill the rest of the picture
+// with grey and call that a warning, but a half-grey picture is not what the
+// file was meant to show, and it saves decoding all of a picture that a few
+// hundred bytes claim to be large.
 void JpegEmitMessage(j_common_ptr cinfo, int level) {
   TJpegErrors* errors = reinterpret_cast<TJpegErrors*>(cinfo->err);
-  if (level < 0) {
-    ++errors->manager.num_warnings;
-    if (errors->manager.msg_code == JWRN_JPEG_EOF) errors->truncated = true;
+  if (level >= 0) return;
+  ++errors->manager.num_warnings;
+  if (errors->manager.msg_code == JWRN_JPEG_EOF) {
+    errors->truncated = true;
+    std::longjmp(errors->jump, 1);
   }
 }
 
@@ -144,11 +150,18 @@ bool JpegReadHeader(TJpegSession* session, TStream* stream) {
   return true;
 }
 
-// Decodes into rows of pitch bytes from pixels on. Returns false with the
-// reason in the session on a libjpeg error.
-bool JpegReadPixels(TJpegSession* session, unsigned char* pixels, std::size_t pitch) {
+// Starts the decompression; for a progressive picture this reads all of its
+// scans into libjpeg's coefficient buffer. False: the reason is in the session.
+bool JpegStart(TJpegSession* session) {
   if (setjmp(session->errors.jump) != 0) return false;
   jpeg_start_decompress(&session->info);
+  return true;
+}
+
+// Decodes into rows of pitch bytes from pixels on. False: the reason is in
+// the session.
+bool JpegReadPixels(TJpegSession* session, unsigned char* pixels, std::size_t pitch) {
+  if (setjmp(session->errors.jump) != 0) return false;
   while (session->info.output_scanline < session->info.output_height) {
     JSAMPROW row = pixels + session->info.output_scanline * pitch;
     jpeg_read_scanlines(&session->info, &row, 1);
@@ -197,21 +210,26 @@ TPixmapLoader::TResult TPixmapLoaderJPG::LoadPixmap(TStream& stream, std::unique
   } else if (info.out_color_components == 3 && info.out_color_space == JCS_RGB) {
     format = TPixelFormat::RGB888;
   } else {
-    why = "JPEG picture has " + std::to_string(info.num_components) +
-          " colour components (CMYK or YCCK); only grey and RGB pictures are supported";
+    const char* space = info.jpeg_color_space == JCS_CMYK   ? " (CMYK)"
+                        : info.jpeg_color_space == JCS_YCCK ? " (YCCK)"
+                                                            : "";
+    why = "JPEG picture has " + std::to_string(info.num_components) + " colour components" + space +
+          "; only grey and RGB pictures are supported";
     return TResult::Failed;
   }
-  // Checked before jpeg_start_decompress, which allocates for the whole width.
+  // Checked before jpeg_start_decompress, which allocates for the whole width
+  // (and for a progressive picture, its whole area).
   if (!CheckPixmapBounds(info.output_width, info.output_height, BytesPerPixel(format), &why)) {
+    return TResult::Failed;
+  }
+  if (!JpegStart(session.get())) {
+    why = FailureReason(*session);
     return TResult::Failed;
   }
   std::unique_ptr<TPixmap> decoded = TPixmap::Create(static_cast<int>(info.output_width),
                                                      static_cast<int>(info.output_height), format, &why);
   if (!decoded) return TResult::Failed;
-  if (!JpegReadPixels(session.get(), decoded->pixels.data(), static_cast<std::size_t>(decoded->pitch)) ||
-      session->errors.truncated) {
-    // libjpeg fills what a cut-off file lacks with grey and calls it a
-    // warning; a half-grey picture is not what the file was meant to show.
+  if (!JpegReadPixels(session.get(), decoded->pixels.data(), static_cast<std::size_t>(decoded->pitch))) {
     why = FailureReason(*session);
     return TResult::Failed;
   }
