@@ -230,7 +230,8 @@ class TCanvasScroll {
   // Waits until the program has handled every event raised so far: the
   // status bar is given a marker, then an event the program ignores (a
   // mouse move over the canvas) is posted behind them; the program rewrites
-  // the status text after each event it takes, in order. Returns the text.
+  // the status text after each event it takes, in order. Returns the text,
+  // or the marker "-" when the program did not rewrite it in time.
   std::wstring Settle() const {
     if (!SetStatusBarText(process_.handle, statusBar, L"-")) return L"<unreadable>";
     PostMessageW(canvas, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
@@ -249,14 +250,15 @@ class TCanvasScroll {
   // canvas's move in a paint can expose parts of the panel, and so ask for
   // one more paint.)
   bool Quiet() const {
-    return wintest::WaitUntil(
+    bool settled = true;
+    const bool quiet = wintest::WaitUntil(
         [&] {
           const long frames = Frames();
-          Settle();
-          Settle();
-          return !GetUpdateRect(canvas, nullptr, FALSE) && Frames() == frames;
+          settled = Settle() != L"-" && Settle() != L"-";
+          return !settled || (!GetUpdateRect(canvas, nullptr, FALSE) && Frames() == frames);
         },
         kEventMs);
+    return quiet && settled;
   }
 
   HWND window = nullptr;

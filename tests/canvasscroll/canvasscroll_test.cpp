@@ -86,6 +86,7 @@ TEST(CanvasScrollStatus, OffsetsAppearWithTheFirstEvent) {
   // that race. Either way it reads nothing else.
   const std::wstring early = app.Status();
   EXPECT_TRUE(early.empty() || early == StatusFor(0, 0)) << Narrow(early);
+  ASSERT_TRUE(app.Quiet());  // the start-up events are handled
 
   ASSERT_TRUE(canvasscroll_test::SetStatusBarText(app.Process().handle, app.statusBar, L""));
   PostMessageW(app.canvas, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
@@ -162,7 +163,7 @@ TEST(CanvasScrollScrolling, ScrollBarsMoveTheCanvas) {
     }
     ASSERT_TRUE(app.Scroll(bar, SB_ENDSCROLL));
 
-    EXPECT_EQ(app.Settle(), StatusFor(step.scrollX, step.scrollY));
+    ASSERT_EQ(app.Settle(), StatusFor(step.scrollX, step.scrollY));
     EXPECT_EQ(ScrollState(bar).position, step.horizontal ? step.scrollX : step.scrollY);
     if (changes) {
       ExpectPaintedAt(app, framesBefore, step.scrollX, step.scrollY);
@@ -170,7 +171,7 @@ TEST(CanvasScrollScrolling, ScrollBarsMoveTheCanvas) {
       // A request that moves nothing raises no GadgetAction, so the canvas
       // is not invalidated and nothing is presented. Two rounds through the
       // loop leave time for a paint that such an action would have caused.
-      app.Settle();
+      ASSERT_NE(app.Settle(), L"-");
       EXPECT_EQ(app.Frames(), framesBefore);
       EXPECT_FALSE(GetUpdateRect(app.canvas, nullptr, FALSE));
       const POINT origin = app.CanvasOrigin();
@@ -222,7 +223,7 @@ TEST(CanvasScrollWindow, ResizingMovesTheGadgetsAndKeepsTheCanvasAndRanges) {
     SCOPED_TRACE(std::to_string(frameSize.cx) + "x" + std::to_string(frameSize.cy));
     ASSERT_TRUE(SetWindowPos(app.window, nullptr, 0, 0, frameSize.cx, frameSize.cy,
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
-    app.Settle();
+    ASSERT_NE(app.Settle(), L"-");
     const SIZE area = LayoutArea(app);
     for (int i = 0; i < 3; ++i) {
       const RECT now = canvasscroll_test::RectIn(gadgets[i], app.window);
@@ -269,10 +270,10 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
   ASSERT_TRUE(app.Quiet());
   long before = app.Frames();
   ShowWindow(app.window, SW_MINIMIZE);
-  app.Settle();
+  ASSERT_NE(app.Settle(), L"-");
   EXPECT_TRUE(IsIconic(app.window));
   ShowWindow(app.window, SW_RESTORE);
-  app.Settle();
+  ASSERT_NE(app.Settle(), L"-");
   EXPECT_FALSE(IsIconic(app.window));
   ExpectPaintedAt(app, before, 100, 0);
 
