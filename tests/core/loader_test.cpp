@@ -83,6 +83,7 @@ const TImageCase kImageCases[] = {
     {"huge_header.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "60000x60000"},
     {"cmyk.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "4 colour components"},
     {"truncated.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
+    {"cut_scan.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
     {"truncated_progressive.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
     {"corrupt.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, ""},
     // libjpeg itself would decode all 1100 scans, warning only.

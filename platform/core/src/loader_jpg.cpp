@@ -92,16 +92,21 @@ void JpegErrorExit(j_common_ptr cinfo) {
 }
 
 // Warnings (level -1) are counted and trace messages dropped; nothing is
-// ever printed, as a GUI process has nowhere to print to. The end of the
-// data ends the decoding at once: libjpeg would fill the rest of the picture
-// with grey and call that a warning, but a half-grey picture is not what the
-// file was meant to show, and it saves decoding all of a picture that a few
-// hundred bytes claim to be large.
+// ever printed, as a GUI process has nowhere to print to.
+//
+// A picture whose data ends early fails at once. libjpeg calls it a warning
+// (the stream ended: JWRN_JPEG_EOF; a marker came before a scan's data was
+// complete: JWRN_HIT_MARKER) and fills the rest of the picture with grey,
+// but a half-grey picture is not what the file was meant to show, and
+// stopping saves decoding all of a picture that a few hundred bytes claim
+// to be large. Other warnings (stray bytes between markers, an odd scan
+// order) leave the picture whole and are let pass.
 void JpegEmitMessage(j_common_ptr cinfo, int level) {
   TJpegErrors* errors = reinterpret_cast<TJpegErrors*>(cinfo->err);
   if (level >= 0) return;
   ++errors->manager.num_warnings;
-  if (errors->manager.msg_code == JWRN_JPEG_EOF) {
+  const int code = errors->manager.msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
     errors->truncated = true;
     std::longjmp(errors->jump, 1);
   }
