@@ -19,8 +19,8 @@
 namespace {
 
 constexpr std::size_t kPngSignatureSize = 8;
-// Text, profiles and other ancillary chunks are read whole into memory;
-// none that we need is anywhere near this.
+// A chunk libpng reads whole into memory; the ones we keep (PLTE, tRNS)
+// are at most 768 bytes.
 constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
 constexpr png_uint_32 kMaxPngCachedChunks = 1000;
 // libpng's own buffers (a row, the inflate window, a chunk) are small; the
