@@ -61,6 +61,8 @@ const TLayoutCase kLayoutCases[] = {
     {"negative position scales", Rect(-10, -10, 20, 20), 100, 100, S, S, S, S, 150, 150, Rect(-15, -15, 30, 30)},
 };
 
+void PrintTo(const TLayoutCase& c, std::ostream* out) { *out << c.name; }
+
 class LayoutTable : public ::testing::TestWithParam<TLayoutCase> {};
 
 TEST_P(LayoutTable, PlacesTheChild) {
