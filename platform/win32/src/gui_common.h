@@ -1,5 +1,5 @@
 // What the kit's gadget files share: text at the Win32 edge, posting events,
-// modifier keys, passing control notifications on, the window classes.
+// modifier keys, passing control notifications on, the module and the work area.
 #pragma once
 
 #include <windows.h>
@@ -23,8 +23,7 @@ int KeyboardModifiers();
 // notification to the gadget of that control. True when it was handled.
 bool ForwardChildNotify(UINT message, WPARAM wParam, LPARAM lParam);
 
-// Registers the kit's window classes once; the window class carries the
-// executable's icon 101 when it has one.
-void RegisterGUIClasses();
-
 HINSTANCE ModuleInstance();
+
+// The primary screen less the taskbar, in screen coordinates.
+RECT WorkArea();

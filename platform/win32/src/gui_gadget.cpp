@@ -2,8 +2,6 @@
 // gadget, moving child windows, text, and the helpers of gui_common.h.
 #include "gui_common.h"
 
-#include <commctrl.h>  // after windows.h, which it needs
-
 #include "platform/event.h"
 #include "platform/utf.h"
 #include "platform/win32/gui.h"
@@ -47,49 +45,10 @@ bool ForwardChildNotify(UINT message, WPARAM wParam, LPARAM lParam) {
 
 HINSTANCE ModuleInstance() { return GetModuleHandleW(nullptr); }
 
-void RegisterGUIClasses() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  const HINSTANCE instance = ModuleInstance();
-
-  // LoadIconW gives the icon group's image in the system's large size;
-  // LoadImageW picks the 16 × 16 one for the caption and the taskbar.
-  HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIconId));
-  HICON smallIcon = static_cast<HICON>(
-      LoadImageW(instance, MAKEINTRESOURCEW(kApplicationIconId), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
-  if (icon == nullptr) icon = LoadIconW(nullptr, IDI_APPLICATION);
-
-  WNDCLASSEXW window = {};
-  window.cbSize = sizeof window;
-  window.style = CS_HREDRAW | CS_VREDRAW;
-  window.lpfnWndProc = TWindowsWindow::WindowProc;
-  window.hInstance = instance;
-  window.hIcon = icon;
-  window.hIconSm = smallIcon;
-  window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  window.lpszClassName = kWindowClassName;
-  RegisterClassExW(&window);
-
-  WNDCLASSEXW panel = {};
-  panel.cbSize = sizeof panel;
-  panel.lpfnWndProc = TWindowsPanel::WindowProc;
-  panel.hInstance = instance;
-  panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  panel.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  panel.lpszClassName = kPanelClassName;
-  RegisterClassExW(&panel);
-
-  // A canvas keeps one device context for its life (CS_OWNDC): its OpenGL
-  // context is bound to the pixel format set on that DC. No background
-  // brush: the canvas never erases, OpenGL covers it all. Redrawn whole on
-  // every size change, because a GL frame is always presented whole.
-  WNDCLASSEXW canvas = panel;
-  canvas.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-  canvas.hbrBackground = nullptr;
-  canvas.lpszClassName = kCanvasClassName;
-  RegisterClassExW(&canvas);
+RECT WorkArea() {
+  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
 }
 
 TWindowsGadget* TWindowsGadget::FromHandle(HWND hwnd) {

@@ -207,7 +207,6 @@ bool TWindowsPanel::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
       PostInput(KeyChar, static_cast<int>(wParam), KeyboardModifiers(), 0, 0);
       return true;
 
-    case WM_KILLFOCUS:
     default:
       return false;
   }

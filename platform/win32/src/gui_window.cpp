@@ -25,12 +25,6 @@ DWORD FrameStyle(int style) {
   return frame;
 }
 
-RECT WorkArea() {
-  RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  return work;
-}
-
 // A centred window's position (the shape's x and y are ignored): the outer
 // frame centred on the work area, expressed in the coordinates the shape is
 // given in (the client area's with WindowClientCoords).
