@@ -158,4 +158,38 @@ TEST_F(SliderTest, TrackBarAndStepperStylesMakeAScrollBarForNow) {
   }
 }
 
+// The control itself at work: mouse input posted to the scroll bar, which
+// runs its own tracking loop over the thread's queue and notifies the
+// parent as it would for the user's hand.
+TEST_F(SliderTest, TheControlsOwnNotificationsMoveTheSlider) {
+  const HWND bar = NativeHandle(horizontal_);
+  const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+  const auto click = [&](int x, int y) {
+    PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    return TakeEvents();
+  };
+
+  std::vector<TEvent> events = click(320 - arrow / 2, 10);  // right arrow
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].source, horizontal_);
+  EXPECT_EQ(events[0].data, 1);
+  events = click(arrow / 2, 10);  // left arrow
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].data, 0);
+  EXPECT_TRUE(click(arrow / 2, 10).empty());  // already at 0
+
+  events = click(320 - arrow - 4, 10);  // the trough right of the thumb
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].data, 320);
+
+  // NOTE: a thumb drag made of posted mouse messages does not follow the
+  // pointer in Wine's scroll bar (it moved by one position); the thumb
+  // notifications are covered by the table above instead.
+  events = click(arrow / 2, 10);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].data, 319);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 319);
+}
+
 }  // namespace
