@@ -10,6 +10,13 @@
 // (there is no dialog manager), showing a hidden window other than through
 // Activate(ActivateFocus).
 //
+// Frames: with the title bar bit an overlapped window (caption, system menu;
+// resizable adds the sizing border and the minimise and maximise boxes);
+// without it a popup with a thin border (resizable: the sizing border). No
+// extended style is asked for. An empty menu bar always takes one line
+// (see ReserveMenuBar), the status bar its own height; neither counts in
+// ClientHeight.
+//
 // Native handles: a window has no separate client child. Its frame is also
 // its client area, so Query(QueryFrameHandle) and Query(QueryClientHandle)
 // return the same HWND; gadgets made in the window are children of the frame.
@@ -22,7 +29,9 @@
 //     (x, y: ClientWidth, ClientHeight), WindowMove (x, y: the position the
 //     window's shape is given in: the outer frame's top-left, or the client
 //     area's with WindowClientCoords), WindowActivate, AppTerminate (no
-//     source; WM_QUERYENDSESSION, WM_ENDSESSION, and WM_QUIT in the wait).
+//     source; WM_QUERYENDSESSION or WM_ENDSESSION, once per session end; the
+//     system driver's wait turns WM_QUIT into one too). A window raises no
+//     WindowSize or WindowMove while it is being created.
 //   button: GadgetAction on BN_CLICKED; data 1/0 checked state for check
 //     boxes and radio buttons, 0 for push buttons.
 //   slider: GadgetAction when the position changed, data the new position.
