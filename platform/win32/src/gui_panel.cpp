@@ -65,7 +65,8 @@ void TWindowsPanel::Activate(int command) {
   if (command == ActivateFocus) {
     SetFocus(hwnd_);
   } else if (command == ActivateRedraw) {
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    // A canvas never erases; a plain panel repaints its background too.
+    InvalidateRect(hwnd_, nullptr, canvas_ ? FALSE : TRUE);
   }
 }
 
