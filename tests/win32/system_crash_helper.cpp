@@ -12,9 +12,10 @@ int main() {
   SetForegroundWindow(window);
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  // volatile: the compiler may not see that the pointer is null, so the
-  // write is really made (and not turned into a trap instruction).
-  int* volatile nowhere = nullptr;
+  // The null address comes from the system at run time: a store through a
+  // pointer the compiler knows to be null is undefined, and at -O2 it is
+  // simply deleted.
+  volatile int* nowhere = reinterpret_cast<volatile int*>(GetModuleHandleW(L"no-such-module.dll"));
   *nowhere = 1;
   return 0;
 }
