@@ -7,7 +7,3 @@ add_executable(gl_capture_helper WIN32 gl_capture_helper.cpp)
 target_link_libraries(gl_capture_helper PRIVATE frame_capture)
 add_dependencies(gl_capture_test gl_capture_helper)
 
-# These take the desktop (the active window, the keyboard focus, message
-# boxes), so they run one at a time with the other tests that do.
-set_tests_properties(win32.system_driver_test win32.system_exception_test
-                     PROPERTIES LABELS gui RESOURCE_LOCK desktop)
