@@ -24,7 +24,7 @@ void RegisterGUIClasses() {
   WNDCLASSEXW window = {};
   window.cbSize = sizeof window;
   window.style = CS_HREDRAW | CS_VREDRAW;
-  window.lpfnWndProc = TWindowsWindow::WindowProc;
+  window.lpfnWndProc = TWindowsGadget::WindowProc;
   window.hInstance = instance;
   window.hIcon = icon;
   window.hIconSm = smallIcon;
@@ -35,7 +35,7 @@ void RegisterGUIClasses() {
 
   WNDCLASSEXW panel = {};
   panel.cbSize = sizeof panel;
-  panel.lpfnWndProc = TWindowsPanel::WindowProc;
+  panel.lpfnWndProc = TWindowsGadget::WindowProc;
   panel.hInstance = instance;
   panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   panel.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);

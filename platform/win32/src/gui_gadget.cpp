@@ -56,6 +56,16 @@ TWindowsGadget* TWindowsGadget::FromHandle(HWND hwnd) {
   return static_cast<TWindowsGadget*>(GetPropW(hwnd, kGadgetProperty));
 }
 
+LRESULT CALLBACK TWindowsGadget::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    static_cast<TWindowsGadget*>(create->lpCreateParams)->Attach(hwnd);
+  }
+  TWindowsGadget* gadget = FromHandle(hwnd);
+  if (gadget == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return gadget->OnMessage(message, wParam, lParam);
+}
+
 void TWindowsGadget::Attach(HWND hwnd) {
   hwnd_ = hwnd;
   SetPropW(hwnd, kGadgetProperty, static_cast<HANDLE>(this));

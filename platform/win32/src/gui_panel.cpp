@@ -80,16 +80,6 @@ bool TWindowsPanel::AttachGraphics(int flags) {
   return graphics_ != nullptr;
 }
 
-LRESULT CALLBACK TWindowsPanel::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    static_cast<TWindowsPanel*>(static_cast<TWindowsGadget*>(create->lpCreateParams))->Attach(hwnd);
-  }
-  auto* panel = static_cast<TWindowsPanel*>(FromHandle(hwnd));
-  if (panel == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return panel->OnMessage(message, wParam, lParam);
-}
-
 LRESULT TWindowsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND hwnd = hwnd_;
   switch (message) {

@@ -182,18 +182,6 @@ void TWindowsWindow::PaintReservedMenuBar() {
   ReleaseDC(hwnd_, dc);
 }
 
-LRESULT CALLBACK TWindowsWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  // Messages before WM_NCCREATE (WM_GETMINMAXINFO) come before the gadget is
-  // known and get the default handling.
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    static_cast<TWindowsWindow*>(static_cast<TWindowsGadget*>(create->lpCreateParams))->Attach(hwnd);
-  }
-  auto* window = static_cast<TWindowsWindow*>(FromHandle(hwnd));
-  if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return window->OnMessage(message, wParam, lParam);
-}
-
 LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND hwnd = hwnd_;
   switch (message) {

@@ -74,6 +74,11 @@ class TWindowsGadget : public TGadget {
   // The gadget whose HWND this is, or null.
   static TWindowsGadget* FromHandle(HWND hwnd);
 
+  // The window procedure of the kit's own classes: messages before
+  // WM_NCCREATE (WM_GETMINMAXINFO) come before the gadget is known and get
+  // the default handling; from then on the gadget's OnMessage has them.
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
  protected:
   TWindowsGadget(int gadgetClass, const std::string& text, int x, int y, int width, int height,
                  TGadget* parent, int style)
@@ -84,6 +89,10 @@ class TWindowsGadget : public TGadget {
   void Attach(HWND hwnd);
   // The window is being destroyed: forget it.
   void Detach();
+  // A message for a window of the kit's own classes.
+  virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+  }
 
   HWND hwnd_ = nullptr;
 };
@@ -113,14 +122,12 @@ class TWindowsWindow : public TWindowsGadget {
   void Activate(int command) override;
   HWND StatusBar() const { return statusBar_; }
 
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
  protected:
   // Screen coordinates; the outer frame unless WindowClientCoords.
   void ApplyShape(const TRect& rect) override;
 
  private:
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   RECT OuterRect(const TRect& shape) const;
   int StatusBarHeight() const;
   void ReserveMenuBar(const RECT& frame, RECT& client);
@@ -153,10 +160,8 @@ class TWindowsPanel : public TWindowsGadget {
   bool AttachGraphics(int flags) override;
   bool IsActive() const { return active_; }
 
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
  private:
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
   void PostInput(int id, int data, int mods, int x, int y);
 
