@@ -85,6 +85,42 @@ TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
   PressAltPExpecting(app.window, kNotRunning);
 }
 
+// Alt+P held down: the keyboard's auto-repeat sends further key-downs of P
+// without a key-up, and as the registration has no MOD_NOREPEAT each one is
+// a hotkey message. Each runs the whole sequence once the thread dispatches
+// it, the later ones inside the box of the earlier: boxes open one over
+// another and are dismissed innermost first.
+TEST_F(KillSwitchHotkey, HeldAltPRunsOnceForEveryRepeatNested) {
+  constexpr int kPresses = 3;
+  SetForegroundWindow(app.window);
+  wintest::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000);
+  INPUT keys[kPresses + 3];
+  keys[0] = Key(VK_MENU, 0);
+  for (int i = 1; i <= kPresses; ++i) keys[i] = Key(0x50, 0);
+  keys[kPresses + 1] = Key(0x50, KEYEVENTF_KEYUP);
+  keys[kPresses + 2] = Key(VK_MENU, KEYEVENTF_KEYUP);
+  SendInput(kPresses + 3, keys, sizeof(INPUT));
+
+  std::vector<HWND> boxes;  // in the order they opened, outermost first
+  for (int i = 0; i < kPresses; ++i) {
+    HWND box = app.WaitNewMessageBox(boxes, kStepMs);
+    ASSERT_NE(box, nullptr) << "only " << boxes.size() << " of " << kPresses << " boxes opened";
+    EXPECT_EQ(wintest::MessageBoxText(box), kNotRunning);
+    boxes.push_back(box);
+  }
+  for (int i = kPresses - 1; i >= 0; --i) {
+    EXPECT_TRUE(wintest::CloseMessageBox(boxes[i]));
+    for (int outer = 0; outer < i; ++outer) EXPECT_TRUE(IsWindow(boxes[outer])) << "box " << outer;
+  }
+  EXPECT_TRUE(app.Running());
+  EXPECT_TRUE(app.MessageBoxes().empty());
+
+  PostMessageW(app.window, WM_CLOSE, 0, 0);
+  DWORD code = 1;
+  ASSERT_TRUE(app.WaitExit(kExitMs, &code));
+  EXPECT_EQ(code, 0u);
+}
+
 TEST(KillSwitchSecondInstance, WarnsThatAltPIsTakenAndRunsOn) {
   TKillSwitch first;
   ASSERT_EQ(first.Start(), "");
