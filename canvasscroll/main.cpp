@@ -9,6 +9,8 @@
 // uncovered shows black.
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "platform/loader.h"
 #include "platform/pixmap.h"
 #include "platform/runtime.h"
+#include "platform/streams.h"
 #include "platform/system.h"
 #include "platform/utf.h"
 #include "platform/win32/start.h"
@@ -40,6 +43,21 @@ std::string CurrentFolder() {
   return Utf16ToUtf8(folder);
 }
 
+// Opens and decodes "Splash.png". On failure, why is the bare reason: the
+// message around it names the file and the folder already, so the reason
+// of a failed open is the C library's text for it alone (the stream's own
+// reason would name the file a second time).
+std::unique_ptr<TPixmap> LoadSplash(std::string* why) {
+  errno = 0;
+  std::unique_ptr<TStream> stream = OpenStream(kSplashName);
+  if (!stream) {
+    const int error = errno;  // left by the open, as nothing since has failed
+    *why = error != 0 ? std::strerror(error) : "it cannot be opened";
+    return nullptr;
+  }
+  return LoadPixmap(*stream, why);
+}
+
 std::string StatusText(int scrollX, int scrollY) {
   return "ImgX=" + std::to_string(scrollX) + ", ImgY=" + std::to_string(scrollY);
 }
@@ -53,7 +71,7 @@ void Main() {
   SetAppTitle(kTitle);
 
   std::string why;
-  std::unique_ptr<TPixmap> splash = LoadPixmap(kSplashName, &why);
+  std::unique_ptr<TPixmap> splash = LoadSplash(&why);
   if (!splash) {
     // Without its picture the demonstration has nothing to scroll: say which
     // file was looked for where, and why it could not be used, then stop.

@@ -378,7 +378,7 @@ TEST(CanvasScrollPicture, UnusablePictureIsReportedAndEndsTheProgram) {
     std::string bytes;
     std::wstring reason;
   } cases[] = {
-      {"missing", false, "", L"cannot open Splash.png"},
+      {"missing", false, "", L"No such file or directory."},
       {"truncated", true, png.substr(0, 100), L"truncated"},
       {"not a picture", true, "Splash.png is only text\r\n", L"not a PNG picture"},
       {"a JPEG", true, std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), L"not a PNG picture"},
@@ -394,8 +394,11 @@ TEST(CanvasScrollPicture, UnusablePictureIsReportedAndEndsTheProgram) {
     std::wstring lower = text, folder = app.Folder();
     for (wchar_t& ch : lower) ch = towlower(ch);
     for (wchar_t& ch : folder) ch = towlower(ch);
-    EXPECT_NE(text.find(L"Splash.png"), std::wstring::npos) << Narrow(text);
-    EXPECT_NE(lower.find(folder), std::wstring::npos) << Narrow(text) << " / " << Narrow(app.Folder());
+    // "Cannot show Splash.png from <folder>: <reason>.", the file named once.
+    const std::wstring head = L"cannot show splash.png from " + folder + L": ";
+    EXPECT_EQ(lower.substr(0, head.size()), head) << Narrow(text) << " / " << Narrow(app.Folder());
+    EXPECT_EQ(text.find(L"Splash.png", text.find(L"Splash.png") + 1), std::wstring::npos) << Narrow(text);
+    EXPECT_EQ(text.back(), L'.') << Narrow(text);
     EXPECT_NE(text.find(c.reason), std::wstring::npos) << Narrow(text);
     EXPECT_FALSE(canvasscroll_test::HasMainWindow(app.Process().pid));
     ASSERT_TRUE(wintest::CloseMessageBox(box));
