@@ -28,6 +28,23 @@ TEST_F(CanvasGraphicsTest, CanvasGetsADefaultContextAtCreationAndKeepsIt) {
   EXPECT_EQ(graphics->Height(), canvas->ClientHeight());
 }
 
+// Other flags replace the context; the drawing layer must not keep drawing
+// into the one that is gone.
+TEST_F(CanvasGraphicsTest, ReplacingTheCurrentContextLeavesNoneCurrent) {
+  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 200, 100, 0);
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+  ASSERT_TRUE(canvas->AttachGraphics(0));
+  EXPECT_EQ(canvas->CanvasGraphics()->Flags(), 0);
+  EXPECT_EQ(GraphicsDriver()->CurrentGraphics(), nullptr);
+  std::unique_ptr<TPixmap> pixmap = TPixmap::Create(4, 4, TPixelFormat::RGB888);
+  DrawPixmap(*pixmap, 0, 0);
+  Flip(0);
+  ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+  EXPECT_EQ(GraphicsDriver()->CurrentGraphics(), canvas->CanvasGraphics());
+}
+
 TEST_F(CanvasGraphicsTest, PanelsAndButtonsHaveNoGraphics) {
   TGadget* window = MakeWindow(40, 40, 300, 200, 3);
   TGadget* panel = Make(GadgetPanel, window, 0, 0, 200, 100, PanelActive);

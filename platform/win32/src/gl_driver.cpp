@@ -24,6 +24,9 @@ using TSwapIntervalEXT = BOOL(WINAPI*)(int interval);
 
 TFrameObserver frameObserver = nullptr;  // constant-initialised: safe for static constructors
 
+class TGLGraphics;
+TGLGraphics* currentGraphics = nullptr;  // the context TGLDriver last made current
+
 bool HasExtension(const char* extensions, const char* name) {
   if (!extensions) return false;
   const std::size_t length = std::strlen(name);
@@ -40,7 +43,12 @@ class TGLGraphics : public TGraphics {
   TGLGraphics(int flags, HWND hwnd, HDC hdc, HGLRC context)
       : TGraphics(flags), hwnd_(hwnd), hdc_(hdc), context_(context) {}
 
+  // A canvas given other flags replaces its context: the drawing layer must
+  // not go on drawing into, or presenting, the one that is gone.
   ~TGLGraphics() override {
+    if (currentGraphics == this) currentGraphics = nullptr;
+    TGraphicsDriver* driver = GraphicsDriver();
+    if (driver != nullptr && driver->CurrentGraphics() == this) driver->SetGraphics(nullptr);
     if (wglGetCurrentContext() == context_) wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(context_);
     ReleaseDC(hwnd_, hdc_);
@@ -110,8 +118,11 @@ class TGLDriver : public TGraphicsDriver {
     GetClientRect(graphics->Window(), &client);
     width = width_ = client.right - client.left;
     height = height_ = client.bottom - client.top;
-    if (!wglMakeCurrent(graphics->DeviceContext(), graphics->Context())) return false;
-    current_ = graphics;
+    if (!wglMakeCurrent(graphics->DeviceContext(), graphics->Context())) {
+      currentGraphics = nullptr;
+      return false;
+    }
+    currentGraphics = graphics;
 
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
@@ -144,7 +155,7 @@ class TGLDriver : public TGraphicsDriver {
   // so its rows are used in memory order. Fragments that fall outside the
   // window are dropped by the pixel-ownership test.
   void BlitRGBA(const TPixmap& rgba, int x, int y) override {
-    if (!current_ || width_ <= 0 || height_ <= 0 || rgba.width <= 0 || rgba.height <= 0) return;
+    if (!currentGraphics || width_ <= 0 || height_ <= 0 || rgba.width <= 0 || rgba.height <= 0) return;
     glRasterPos2i(0, 0);
     glBitmap(0, 0, 0, 0, static_cast<GLfloat>(x), static_cast<GLfloat>(-y), nullptr);
     glPixelZoom(1, -1);
@@ -160,22 +171,22 @@ class TGLDriver : public TGraphicsDriver {
   }
 
   void Present(int sync) override {
-    if (!current_) return;
+    TGLGraphics* current = currentGraphics;
+    if (!current) return;
     const int interval = sync == 0 ? 0 : 1;
-    if (interval != current_->lastInterval) {
-      if (TSwapIntervalEXT swapInterval = current_->SwapInterval()) swapInterval(interval);
-      current_->lastInterval = interval;
+    if (interval != current->lastInterval) {
+      if (TSwapIntervalEXT swapInterval = current->SwapInterval()) swapInterval(interval);
+      current->lastInterval = interval;
     }
-    if (frameObserver) ObserveFrame(*current_, width_, height_);
-    if (current_->DoubleBuffered()) {
-      SwapBuffers(current_->DeviceContext());
+    if (frameObserver) ObserveFrame(*current, width_, height_);
+    if (current->DoubleBuffered()) {
+      SwapBuffers(current->DeviceContext());
     } else {
       glFlush();
     }
   }
 
  private:
-  TGLGraphics* current_ = nullptr;
   int width_ = 0;
   int height_ = 0;
 };
