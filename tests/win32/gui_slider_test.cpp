@@ -135,6 +135,33 @@ TEST_F(SliderTest, ASmallerRangeClampsThePosition) {
   EXPECT_EQ(horizontal_->SliderPosition(), 0);
 }
 
+// Positions near the ends of int: no step wraps round, and the control's
+// own range matches the kit's, also with no visible part (a page of 0).
+TEST_F(SliderTest, StepsAtTheLargestRangeStayInIt) {
+  const int most = 0x7FFFFFFF;
+  for (int visible : {0, 1, 1000}) {
+    SCOPED_TRACE(visible);
+    horizontal_->SetRange(visible, most);
+    const int max = most - visible;
+    Scroll(horizontal_, SB_RIGHT);
+    ASSERT_EQ(horizontal_->SliderPosition(), max);
+    EXPECT_EQ(GetScrollPos(NativeHandle(horizontal_), SB_CTL), max);
+    TakeEvents();
+    for (int code : {SB_LINERIGHT, SB_PAGERIGHT, SB_RIGHT}) {
+      Scroll(horizontal_, code);
+      EXPECT_EQ(horizontal_->SliderPosition(), max) << "code " << code;
+    }
+    EXPECT_TRUE(TakeEvents().empty());
+    Scroll(horizontal_, SB_LEFT);
+    Scroll(horizontal_, SB_PAGELEFT);
+    EXPECT_EQ(horizontal_->SliderPosition(), 0);
+  }
+  horizontal_->SetRange(0, 10);
+  horizontal_->SetSliderPosition(10);
+  EXPECT_EQ(horizontal_->SliderPosition(), 10);
+  EXPECT_EQ(GetScrollPos(NativeHandle(horizontal_), SB_CTL), 10);
+}
+
 TEST_F(SliderTest, ASliderInAPanelReportsThroughThePanel) {
   TGadget* panel = Make(GadgetPanel, window_, 10, 10, 200, 100, PanelBorder);
   TGadget* slider = Make(GadgetSlider, panel, 0, 0, 180, 16, SliderHorizontal);

@@ -25,11 +25,12 @@ void TWindowsSlider::SetRange(int visible, int total) {
   if (hwnd_ == nullptr) return;
   // Range 0 … total - 1 with a page of visible: the system then lets the
   // thumb go from 0 to total - visible, the same positions as TSliderRange.
+  // A page of 0 counts as 1 there, so without one the range is 0 … total.
   SCROLLINFO info = {};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   info.nMin = 0;
-  info.nMax = total > 0 ? total - 1 : 0;
+  info.nMax = visible > 0 && total > 0 ? total - 1 : total;
   info.nPage = static_cast<UINT>(visible);
   info.nPos = position_;
   SetScrollInfo(hwnd_, SB_CTL, &info, TRUE);
@@ -42,7 +43,8 @@ void TWindowsSlider::SetSliderPosition(int position) {
 
 bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
   if (message != WM_HSCROLL && message != WM_VSCROLL) return false;
-  int position = position_;
+  // 64 bits: a step from a position near INT_MAX must not wrap round.
+  long long position = position_;
   switch (LOWORD(wParam)) {
     case SB_LINELEFT: position -= 1; break;  // SB_LINEUP
     case SB_LINERIGHT: position += 1; break;  // SB_LINEDOWN
@@ -68,9 +70,9 @@ bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
     default:
       return true;  // SB_ENDSCROLL: the action is over, nothing moves
   }
-  position = range_.Clamp(position);
-  if (position == position_) return true;
-  position_ = position;
+  const int clamped = position < 0 ? 0 : position > range_.Max() ? range_.Max() : static_cast<int>(position);
+  if (clamped == position_) return true;
+  position_ = clamped;
   SetScrollPos(hwnd_, SB_CTL, position_, TRUE);
   PostGadgetEvent(GadgetAction, this, position_);
   return true;
