@@ -82,7 +82,7 @@ void Main() {
   }
 
   TGUIDriver* gui = GUIDriver();
-  TGadget* mainWindow = gui->CreateGadget(GadgetWindow, kTitle, 100, 10, 400, 400, gui->Desktop(),
+  TGadget* mainWindow = gui->CreateGadget(GadgetWindow, kTitle, 100, 10, 400, 400, nullptr,
                                           WindowTitleBar | WindowResizable | WindowMenu | WindowStatus);
   TGadget* viewportPanel =
       gui->CreateGadget(GadgetPanel, "", 30, 20, 320, 240, mainWindow, PanelBorder | PanelActive);

@@ -183,6 +183,32 @@ TEST(CanvasScrollScrolling, ScrollBarsMoveTheCanvas) {
   }
 }
 
+// A scroll changes the offset and the status text at once, but the canvas
+// moves only with the paint that follows. A minimised window's canvas is
+// not painted, so that paint waits until the window is restored.
+TEST(CanvasScrollScrolling, CanvasMovesOnlyWithTheFollowingPaint) {
+  TCanvasScroll app;
+  ASSERT_TRUE(app.Start(L"coords.png", true));
+  ASSERT_TRUE(app.FindWindows());
+  ExpectPaintedAt(app, 0, 0, 0);
+  ShowWindow(app.window, SW_MINIMIZE);
+  ASSERT_TRUE(wintest::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, kEventMs));
+  ASSERT_TRUE(app.Quiet());
+  const long before = app.Frames();
+
+  ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_PAGERIGHT));
+  ASSERT_TRUE(app.Scroll(app.verticalBar, SB_LINEDOWN));
+  EXPECT_EQ(app.Settle(), StatusFor(320, 1));
+  ASSERT_NE(app.Settle(), L"-");
+  EXPECT_EQ(app.Frames(), before);
+  const POINT origin = app.CanvasOrigin();
+  EXPECT_EQ(origin.x, 0);
+  EXPECT_EQ(origin.y, 0);
+
+  ShowWindow(app.window, SW_RESTORE);
+  ExpectPaintedAt(app, before, 320, 1);
+}
+
 // Where a gadget goes under the default layout when its parent's client area
 // goes from anchor to now: same size, centre at the same fraction.
 int CentredAt(int position, int size, int anchorParent, int parent) {

@@ -151,4 +151,25 @@ TEST_F(KillSwitchFrame, RepaintsAfterMinimiseAndRestore) {
   ExpectSplashOnBlack(frame);
 }
 
+// A paint asked for while a kill's box is open waits in the queue: the
+// frame comes once the box is dismissed and the hook has returned.
+TEST_F(KillSwitchFrame, PaintWhileABoxIsOpenWaitsForTheBox) {
+  wintest::TPpmImage frame;
+  ASSERT_TRUE(NextFrame(0, frame));
+  PostMessageW(app.window, WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, 0x50));
+  HWND box = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(box, nullptr);
+  const long count = wintest::ReadFrameCount(captures);
+  InvalidateRect(app.canvas, nullptr, FALSE);
+  // The box's own loop dispatches the canvas's WM_PAINT; the loop that
+  // would present is not running.
+  ASSERT_TRUE(wintest::WaitUntil([&] { return !GetUpdateRect(app.canvas, nullptr, FALSE); }, kStepMs));
+  wintest::PumpUntil([] { return false; }, 1000);
+  EXPECT_EQ(wintest::ReadFrameCount(captures), count) << "a frame was presented while the box was open";
+
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  ASSERT_TRUE(NextFrame(count, frame)) << "the paint waiting in the queue was lost";
+  ExpectSplashOnBlack(frame);
+}
+
 }  // namespace
