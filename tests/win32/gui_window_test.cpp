@@ -193,6 +193,38 @@ TEST_F(WindowTest, DesktopReportsTheWorkArea) {
   EXPECT_EQ(desktop->ClientWidth(), work.right - work.left);
   EXPECT_EQ(desktop->ClientHeight(), work.bottom - work.top);
   EXPECT_EQ(GUIDriver()->CreateGadget(42, "", 0, 0, 10, 10, desktop, 0), nullptr);
+
+  // A work area smaller than the screen (a taskbar): the desktop is that
+  // area, read afresh, not the screen.
+  RECT smaller = {work.left + 10, work.top + 20, work.right - 30, work.bottom - 40};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &smaller, 0));
+  const int width = desktop->ClientWidth();
+  const int height = desktop->ClientHeight();
+  SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(width, smaller.right - smaller.left);
+  EXPECT_EQ(height, smaller.bottom - smaller.top);
+}
+
+DWORD WINAPI PostCloseRequestLater(void* window) {
+  Sleep(100);                                               // the main thread is waiting by now
+  PostMessageW(static_cast<HWND>(window), WM_APP, 0, 0);    // no event: the wait goes on
+  PostMessageW(static_cast<HWND>(window), WM_CLOSE, 0, 0);
+  return 0;
+}
+
+// The wait for an event: blocks in the message loop until a message raises
+// an event, here a close request posted from another thread while it waits.
+TEST_F(WindowTest, WaitEventReturnsWhenAMessageRaisesAnEvent) {
+  StartWin32Runtime();
+  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  ASSERT_NE(window, nullptr);
+  Settle();
+  HANDLE poster = CreateThread(nullptr, 0, PostCloseRequestLater, NativeHandle(window), 0, nullptr);
+  ASSERT_NE(poster, nullptr);
+  EXPECT_EQ(WaitEvent(), WindowClose);
+  EXPECT_EQ(CurrentEvent().source, window);
+  WaitForSingleObject(poster, INFINITE);
+  CloseHandle(poster);
 }
 
 TEST_F(WindowTest, CloseRequestsRaiseWindowCloseAndTheWindowStays) {
@@ -415,6 +447,17 @@ TEST_F(WindowTest, FrameHookedThroughTheAnsiEntryPointsKeepsTheKitBehaviour) {
   SetWindowPos(hwnd, nullptr, 0, 0, 700, 400, SWP_NOMOVE | SWP_NOZORDER);
   ASSERT_TRUE(PumpUntil([&] { return ScreenRect(hwnd).width == 700; }));
   EXPECT_EQ(ChildRect(NativeHandle(canvas)).width, 600 + window->ClientWidth() - width0);
+
+  // Text messages pass the 8-bit hook converted and come back whole.
+  window->SetText("Corvane Gr\xC3\xBC\xC3\x9F" "e");
+  wchar_t title[32] = {};
+  GetWindowTextW(hwnd, title, 32);
+  EXPECT_STREQ(title, L"Corvane Gr\u00FC\u00DFe");
+  char ansiTitle[32] = {};
+  char expected[32] = {};
+  GetWindowTextA(hwnd, ansiTitle, 32);
+  WideCharToMultiByte(CP_ACP, 0, L"Corvane Gr\u00FC\u00DFe", -1, expected, 32, nullptr, nullptr);
+  EXPECT_STREQ(ansiTitle, expected);
 
   SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(previousProcedure));
 }
