@@ -151,11 +151,14 @@ TEST_F(CanvasTest, MovingTheCanvasInsideItsPanelIsClippedByThePanel) {
   EXPECT_NE(GetWindowLongW(NativeHandle(panel), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
   EXPECT_NE(StyleOf(NativeHandle(panel)) & WS_CLIPCHILDREN, 0u);
   EXPECT_EQ(panel->GetWidth(), 320);
+  EXPECT_EQ(panel->GetHeight(), 240);
   EXPECT_LT(panel->ClientWidth(), 320);  // inside the sunken border
   EXPECT_LT(panel->ClientHeight(), 240);
   canvas->SetShape(-480, -360, 800, 600);
   EXPECT_EQ(ChildRect(NativeHandle(canvas)), (TRect{-480, -360, 800, 600}));
   EXPECT_EQ(canvas->GetWidth(), 800);
+  EXPECT_EQ(canvas->GetHeight(), 600);
+  EXPECT_EQ(panel->GetWidth(), 320);  // a child's move leaves its parent as it was
 }
 
 TEST_F(CanvasTest, FocusGoesToTheCanvasOnActivate) {

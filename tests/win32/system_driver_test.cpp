@@ -158,7 +158,14 @@ struct TSeenBox {
   HWND owner = nullptr;
   HICON icon = nullptr;
   LONG extendedStyle = 0;
+  int buttons = 0;   // MB_OK: one, and it is IDOK
+  bool hasOK = false;
 };
+
+BOOL CALLBACK CountButtons(HWND child, LPARAM parameter) {
+  if (wintest::ClassName(child) == L"Button") ++reinterpret_cast<TSeenBox*>(parameter)->buttons;
+  return TRUE;
+}
 
 BOOL CALLBACK FindIcon(HWND child, LPARAM parameter) {
   if (wintest::ClassName(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
@@ -177,6 +184,8 @@ std::unique_ptr<TThread> WatchForBox(TSeenBox& seen) {
     seen.owner = GetWindow(box, GW_OWNER);
     seen.extendedStyle = GetWindowLongW(box, GWL_EXSTYLE);
     EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&seen.icon));
+    EnumChildWindows(box, CountButtons, reinterpret_cast<LPARAM>(&seen));
+    seen.hasOK = GetDlgItem(box, IDOK) != nullptr;
     wintest::CloseMessageBox(box);
   });
 }
@@ -218,6 +227,8 @@ TEST_F(NotifyTest, OwnedByTheActiveWindowAndGivesTheFocusBack) {
   EXPECT_EQ(seen.text, L"Something happened \x2014 done");
   EXPECT_EQ(seen.owner, window);
   EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_INFORMATION));
+  EXPECT_EQ(seen.buttons, 1);
+  EXPECT_TRUE(seen.hasOK);
   ExpectTopMost(seen);
   EXPECT_EQ(GetFocus(), edit) << "the focus is back where it was";
   DestroyWindow(window);
@@ -240,6 +251,8 @@ TEST_F(NotifyTest, SeriousNotificationWithoutActiveWindow) {
   EXPECT_EQ(seen.text, L"Careful");
   EXPECT_EQ(seen.owner, nullptr);
   EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_WARNING));
+  EXPECT_EQ(seen.buttons, 1);
+  EXPECT_TRUE(seen.hasOK);
   ExpectTopMost(seen);
   EXPECT_EQ(focusAfter, nullptr);
 }
