@@ -89,7 +89,10 @@ TEST(KillSwitchEndingWithABoxOpen, CloseClickIsHandledAfterTheBox) {
   HWND box = app.WaitNewMessageBox({}, kStepMs);
   ASSERT_NE(box, nullptr);
 
-  PostMessageW(app.button, BM_CLICK, 0, 0);
+  // Sent, not posted: once it returns the box's own loop has dispatched the
+  // click, so the button's GadgetAction is queued while the box is open.
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(app.button, BM_CLICK, 0, 0, SMTO_NORMAL, kStepMs, &result));
   DWORD code = 1;
   EXPECT_FALSE(app.WaitExit(1500, &code)) << "the click was handled while the box was open";
   EXPECT_TRUE(IsWindow(box));

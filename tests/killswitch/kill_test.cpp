@@ -50,15 +50,17 @@ TEST_F(KillSwitchHotkey, EndsBothThenOneThenSaysNoneWasRunning) {
   ASSERT_NE(window64, nullptr);
 
   PressAltPExpecting(window64, kKilled);
-  // Both commands ran before the box: neither stand-in is left.
-  EXPECT_EQ(WaitForSingleObject(game32.handle, 0), WAIT_OBJECT_0);
-  EXPECT_EQ(WaitForSingleObject(game64.handle, 0), WAIT_OBJECT_0);
+  // Both commands ran before the box: neither stand-in is left. (taskkill
+  // /f ends a process with TerminateProcess, which returns before the
+  // process has gone, so its handle may be signalled a moment later.)
+  EXPECT_EQ(WaitForSingleObject(game32.handle, kExitMs), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(game64.handle, kExitMs), WAIT_OBJECT_0);
 
   wintest::TProcess again64;
   HWND window = games.Start(L"EliteDangerous64.exe", &again64);
   ASSERT_NE(window, nullptr);
   PressAltPExpecting(window, kKilled);
-  EXPECT_EQ(WaitForSingleObject(again64.handle, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(again64.handle, kExitMs), WAIT_OBJECT_0);
 
   PressAltPExpecting(app.window, kNotRunning);
   EXPECT_TRUE(app.Running());
