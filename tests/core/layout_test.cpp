@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "platform/gadget.h"
@@ -59,6 +60,11 @@ const TLayoutCase kLayoutCases[] = {
     {"anchored in an empty parent scales as if 1", Rect(3, 2, 4, 4), 0, 0, S, S, S, S, 10, 10,
      Rect(30, 20, 40, 40)},
     {"negative position scales", Rect(-10, -10, 20, 20), 100, 100, S, S, S, S, 150, 150, Rect(-15, -15, 30, 30)},
+    // Edges at -1.5 and 1.5 round the same way as edges at 1.5 and 4.5
+    // would: the size stays 3 on whichever side of 0 the gadget lies.
+    {"scaled across 0 rounds halves up", Rect(-1, -1, 2, 2), 2, 2, S, S, S, S, 3, 3, Rect(-1, -1, 3, 3)},
+    {"scaled past 0 rounds halves up", Rect(-3, -3, 2, 2), 2, 2, S, S, S, S, 3, 3, Rect(-4, -4, 3, 3)},
+    {"centred left of 0 rounds halves up", Rect(-2, -2, 2, 2), 2, 2, C, C, C, C, 3, 3, Rect(-2, -2, 2, 2)},
 };
 
 void PrintTo(const TLayoutCase& c, std::ostream* out) { *out << c.name; }
@@ -84,6 +90,27 @@ TEST_P(LayoutTable, PlacesTheChild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, LayoutTable, ::testing::ValuesIn(kLayoutCases));
+
+// Coordinates near the ends of int: the centred rule multiplies (2 × position
+// + size) by the parent's size, which passes 2^63 and used to wrap around.
+TEST(Layout, HugeCoordinatesSaturateOrStayExact) {
+  TLayoutAnchor anchor;
+  anchor.rect = Rect(INT_MAX, INT_MIN, INT_MAX, 10);
+  anchor.parentWidth = 1;
+  anchor.parentHeight = 1;
+  EXPECT_EQ(ApplyLayout(anchor, TLayoutRules{}, INT_MAX, INT_MAX), Rect(INT_MAX, INT_MIN, INT_MAX, 10));
+
+  // Anchored in a parent as large: the same size gives the same rect back.
+  anchor.parentWidth = INT_MAX;
+  anchor.parentHeight = INT_MAX;
+  EXPECT_EQ(ApplyLayout(anchor, TLayoutRules{}, INT_MAX, INT_MAX), anchor.rect);
+  TLayoutRules scaled;
+  scaled.left = scaled.right = scaled.top = scaled.bottom = EdgeScaled;
+  EXPECT_EQ(ApplyLayout(anchor, scaled, INT_MAX, INT_MAX), anchor.rect);
+  // A negative parent size flips the edges: the near one lands past the far one.
+  anchor.rect = Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+  EXPECT_EQ(ApplyLayout(anchor, scaled, INT_MIN, INT_MIN), Rect(INT_MAX, INT_MAX, 0, 0));
+}
 
 // A gadget whose backend part only records what it was told; a window's
 // client area is its outer size less a frame of 16 × 38.

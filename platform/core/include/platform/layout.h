@@ -41,6 +41,7 @@ struct TLayoutAnchor {
 //   Scaled  edge: anchor position × new size / anchor size.
 //   Centred edge: follows the other edge at the anchor's size; when both
 //                 edges are Centred the centre keeps its fraction.
-// The size never goes below 0. A parent that was 0 wide at the anchor scales
-// as if it were 1.
+// Scaled and centred positions round to the nearest pixel, halves up (toward
+// +infinity), on either side of 0. The size never goes below 0. A parent that
+// was 0 wide at the anchor scales as if it were 1.
 TRect ApplyLayout(const TLayoutAnchor& anchor, const TLayoutRules& rules, int parentWidth, int parentHeight);
