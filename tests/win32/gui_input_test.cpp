@@ -161,6 +161,28 @@ TEST_F(CanvasTest, MovingTheCanvasInsideItsPanelIsClippedByThePanel) {
   EXPECT_EQ(panel->GetWidth(), 320);  // a child's move leaves its parent as it was
 }
 
+// A destroyed gadget hands out no handle, whether its window was of the
+// kit's own classes or one of the system's controls.
+TEST_F(GuiTest, GadgetsOfADestroyedPanelLetGoOfTheirWindows) {
+  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* panel = Make(GadgetPanel, window, 0, 0, 200, 150, 0);
+  TGadget* button = Make(GadgetButton, panel, 10, 10, 80, 24, 0, "B");
+  TGadget* slider = Make(GadgetSlider, panel, 10, 50, 100, 16, SliderHorizontal);
+  TGadget* canvas = Make(GadgetCanvas, panel, 10, 80, 50, 50, 0);
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(canvas, nullptr);
+  const HWND buttonHandle = NativeHandle(button);
+  Settle();
+  ASSERT_TRUE(DestroyWindow(NativeHandle(panel)));
+  for (TGadget* gadget : {panel, button, slider, canvas}) {
+    EXPECT_EQ(gadget->Query(QueryFrameHandle), 0u) << "class " << gadget->Class();
+  }
+  EXPECT_EQ(TWindowsGadget::FromHandle(buttonHandle), nullptr);
+  button->SetText("gone");
+  slider->SetRange(10, 100);
+  EXPECT_TRUE(TakeEvents().empty());
+}
+
 TEST_F(CanvasTest, FocusGoesToTheCanvasOnActivate) {
   TGadget* window = MakeWindow(40, 40, 300, 200, 3);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 200, 100, 0);

@@ -63,6 +63,11 @@ LRESULT CALLBACK TWindowsGadget::WindowProc(HWND hwnd, UINT message, WPARAM wPar
   }
   TWindowsGadget* gadget = FromHandle(hwnd);
   if (gadget == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_DESTROY) {
+    for (TGadget* child : gadget->Children()) {
+      if (auto* native = dynamic_cast<TWindowsGadget*>(child)) native->OnParentDestroy();
+    }
+  }
   return gadget->OnMessage(message, wParam, lParam);
 }
 

@@ -70,6 +70,8 @@ class TWindowsGadget : public TGadget {
   // A control's notification (WM_COMMAND, WM_HSCROLL, WM_VSCROLL) that the
   // system sent to its parent; true when the gadget handled it.
   virtual bool OnParentNotify(UINT message, WPARAM wParam) { return false; }
+  // The parent window is being destroyed and this gadget's window with it.
+  virtual void OnParentDestroy() {}
 
   // The gadget whose HWND this is, or null.
   static TWindowsGadget* FromHandle(HWND hwnd);
@@ -77,6 +79,9 @@ class TWindowsGadget : public TGadget {
   // The window procedure of the kit's own classes: messages before
   // WM_NCCREATE (WM_GETMINMAXINFO) come before the gadget is known and get
   // the default handling; from then on the gadget's OnMessage has them.
+  // The system's controls (buttons, sliders) get no WM_NCDESTROY here, so
+  // they are let go of when their parent gets WM_DESTROY, while they still
+  // exist.
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
@@ -177,6 +182,7 @@ class TWindowsButton : public TWindowsGadget {
   TWindowsButton(const std::string& text, int x, int y, int width, int height, TWindowsGadget* parent,
                  int style);
   bool OnParentNotify(UINT message, WPARAM wParam) override;
+  void OnParentDestroy() override { Detach(); }
   // The Win32 style bits a kit button style becomes (without WS_VISIBLE).
   static DWORD NativeStyle(int style);
 };
@@ -190,6 +196,7 @@ class TWindowsSlider : public TWindowsGadget {
   // Moves the thumb without raising an event (clamped to the range).
   void SetSliderPosition(int position) override;
   bool OnParentNotify(UINT message, WPARAM wParam) override;
+  void OnParentDestroy() override { Detach(); }
 
  private:
   int position_ = 0;
