@@ -55,6 +55,17 @@ void AltF4(const TKillSwitch& app) {
   PressWithAlt(VK_F4);
 }
 
+// The platform asks the program to quit (AppTerminate): the system asks
+// whether the session may end, or the thread is told to quit.
+void SessionEnd(const TKillSwitch& app) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(app.window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, kExitMs, &result);
+}
+
+void QuitMessage(const TKillSwitch& app) {
+  PostThreadMessageW(GetWindowThreadProcessId(app.window, nullptr), WM_QUIT, 0, 0);
+}
+
 const TEnding kEndings[] = {
     {"BM_CLICK on Close", ClickMessage},
     {"mouse click on Close", RealClick},
@@ -62,6 +73,8 @@ const TEnding kEndings[] = {
     {"WM_CLOSE", CloseMessage},
     {"system menu Close", SystemMenuClose},
     {"Alt+F4", AltF4},
+    {"session end", SessionEnd},
+    {"WM_QUIT", QuitMessage},
 };
 
 class KillSwitchEnding : public ::testing::TestWithParam<TEnding> {};
