@@ -2,8 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+// AddressSanitizer reserves terabytes of shadow memory, so an address-space
+// cap cannot be used under it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLATFORM_TEST_HAS_ASAN 1
+#endif
+#endif
+#ifndef PLATFORM_TEST_HAS_ASAN
+#define PLATFORM_TEST_HAS_ASAN 0
+#endif
 
 #include "fixtures.h"
 #include "platform/incbin.h"
@@ -241,6 +258,31 @@ TEST(Pixmap, BoundsAreCheckedIn64Bits) {
   EXPECT_FALSE(TPixmap::Create(16384, 16384, TPixelFormat::RGBA8888, &why));
   EXPECT_FALSE(why.empty());
 }
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !PLATFORM_TEST_HAS_ASAN
+// A buffer within the bounds that the process cannot have is refused with a
+// reason, as on a 32-bit system whose address space is used up; run in a
+// child whose address space is capped a little above what it already uses.
+TEST(PixmapDeathTest, OutOfMemoryIsARefusalNotAnException) {
+  EXPECT_EXIT(
+      {
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+          if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+          std::fclose(statm);
+        }
+        if (pages == 0) std::exit(2);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+        if (setrlimit(RLIMIT_AS, &limit) != 0) std::exit(3);
+        std::string why;
+        const bool refused = !TPixmap::Create(16384, 4096, TPixelFormat::RGBA8888, &why);  // 256 MiB
+        std::exit(refused && why.find("memory") != std::string::npos ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(Pixmap, ConvertsEveryFormatToRgba) {
   const std::uint8_t grey[] = {7};

@@ -2,6 +2,7 @@
 #include "platform/pixmap.h"
 
 #include <cassert>
+#include <new>
 
 int BytesPerPixel(TPixelFormat format) {
   switch (format) {
@@ -43,7 +44,18 @@ std::unique_ptr<TPixmap> TPixmap::Create(int width, int height, TPixelFormat for
   pixmap->height = height;
   pixmap->format = format;
   pixmap->pitch = width * bpp;
-  pixmap->pixels.assign(static_cast<std::size_t>(pixmap->pitch) * static_cast<std::size_t>(height), 0);
+  // Within the bounds a buffer can still be more than a 32-bit process has
+  // in one piece (256 MiB in a 2 GiB address space shared with everything
+  // else); that is a refusal like the others, not an exception out of a
+  // picture loader.
+  try {
+    pixmap->pixels.assign(static_cast<std::size_t>(pixmap->pitch) * static_cast<std::size_t>(height), 0);
+  } catch (const std::bad_alloc&) {
+    if (why != nullptr) {
+      *why = "not enough memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
+    }
+    return nullptr;
+  }
   return pixmap;
 }
 
