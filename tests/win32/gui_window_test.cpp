@@ -418,7 +418,7 @@ LRESULT CALLBACK AnsiHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 TEST_F(WindowTest, FrameHookedThroughTheAnsiEntryPointsKeepsTheKitBehaviour) {
-  TGadget* window = MakeWindow(20, 20, 600, 330, 3);
+  TGadget* window = MakeWindow(20, 20, 600, 330, 3 | WindowStatus);
   ASSERT_NE(window, nullptr);
   const HWND hwnd = NativeHandle(window);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
@@ -448,7 +448,8 @@ TEST_F(WindowTest, FrameHookedThroughTheAnsiEntryPointsKeepsTheKitBehaviour) {
   ASSERT_TRUE(PumpUntil([&] { return ScreenRect(hwnd).width == 700; }));
   EXPECT_EQ(ChildRect(NativeHandle(canvas)).width, 600 + window->ClientWidth() - width0);
 
-  // Text messages pass the 8-bit hook converted and come back whole.
+  // Text messages pass the 8-bit hook converted to the ANSI code page and
+  // come back whole when the text is of that code page.
   window->SetText("Corvane Gr\xC3\xBC\xC3\x9F" "e");
   wchar_t title[32] = {};
   GetWindowTextW(hwnd, title, 32);
@@ -458,6 +459,10 @@ TEST_F(WindowTest, FrameHookedThroughTheAnsiEntryPointsKeepsTheKitBehaviour) {
   GetWindowTextA(hwnd, ansiTitle, 32);
   WideCharToMultiByte(CP_ACP, 0, L"Corvane Gr\u00FC\u00DFe", -1, expected, 32, nullptr, nullptr);
   EXPECT_STREQ(ansiTitle, expected);
+  window->SetStatusText("ImgX=1, ImgY=\xE2\x98\x83");  // the bar is not hooked: any character
+  wchar_t status[32] = {};
+  SendMessageW(static_cast<TWindowsWindow*>(window)->StatusBar(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+  EXPECT_STREQ(status, L"ImgX=1, ImgY=\u2603");
 
   SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(previousProcedure));
 }

@@ -22,7 +22,11 @@
 // return the same HWND; gadgets made in the window are children of the frame.
 // All the kit's behaviour for a window lives in the frame's window procedure,
 // which a program may subclass (also through the 8-bit SetWindowLongA and
-// CallWindowProcA) as long as it passes messages on.
+// CallWindowProcA) as long as it passes messages on. NOTE: with an 8-bit
+// procedure in the chain the system converts the frame's text messages
+// (WM_SETTEXT, WM_GETTEXT) to the ANSI code page and back, so a title
+// character outside that code page becomes "?"; the status bar, a control
+// of its own, keeps any text.
 //
 // Events, with the gadget as source:
 //   window: WindowClose (WM_CLOSE; the window is not destroyed), WindowSize
