@@ -59,6 +59,11 @@ TEST(OpenStream, GivesTheReasonItCannotOpen) {
   EXPECT_FALSE(OpenStream("no-such-dir/Splash.png", &why));
   EXPECT_EQ(why, "cannot open no-such-dir/Splash.png: No such file or directory");
   EXPECT_FALSE(OpenStream("incbin::"));  // why is optional
+  // A folder is no file, although the C library of Linux opens one for
+  // reading (and then reports a size of 2^63 - 1 and reads nothing).
+  why.clear();
+  EXPECT_FALSE(OpenStream(".", &why));
+  EXPECT_NE(why.find("cannot "), std::string::npos) << why;
 }
 
 // A name outside ASCII checks that the UTF-8 path reaches the system intact

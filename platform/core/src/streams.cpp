@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "platform/incbin.h"
 #include "platform/utf.h"
 
@@ -65,6 +69,16 @@ std::unique_ptr<TFileStream> TFileStream::Open(const std::string& path, std::str
     }
     return nullptr;
   }
+#ifndef _WIN32
+  // fopen opens a folder for reading here (Windows refuses it); reads of it
+  // fail while its "size" is whatever the file system makes up.
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+    std::fclose(file);
+    if (why != nullptr) *why = "cannot read " + path + ": not a file";
+    return nullptr;
+  }
+#endif
   std::int64_t size = -1;
   if (SeekFile(file, 0, SEEK_END)) size = TellFile(file);
   if (size < 0 || !SeekFile(file, 0, SEEK_SET)) {
