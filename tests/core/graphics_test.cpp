@@ -105,6 +105,26 @@ TEST(GraphicsFrame, DrawAfterAPresentStartsANewFrame) {
                                  "present 0"}));
 }
 
+TEST(GraphicsFrame, ReplayShowsWhatWasDrawnAfterTheSourceChangesOrGoes) {
+  // The frame keeps its own copy: a program may reuse or free a pixmap as
+  // soon as it has drawn it (under AddressSanitizer a replay that read the
+  // freed source would fail here).
+  TRecordingDriver driver;
+  TTestGraphics g;
+  driver.SetGraphics(&g);
+  auto changed = Grey(0x40);
+  auto freed = Grey(0x50);
+  driver.DrawPixmap(*changed, 0, 0);
+  driver.DrawPixmap(*freed, 4, 0);
+  driver.Flip(0);
+  std::fill(changed->pixels.begin(), changed->pixels.end(), std::uint8_t{0x99});
+  changed->width = 1;
+  freed.reset();
+  driver.calls.clear();
+  driver.Flip(0);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 0,0", "blit ff505050 at 4,0", "present 0"}));
+}
+
 TEST(GraphicsFrame, RepeatedDrawsBeforeAPresentReplayInOrderOnce) {
   // The way killswitch draws: once at start-up, then on every paint, before
   // the first present.

@@ -284,6 +284,25 @@ TEST(PixmapDeathTest, OutOfMemoryIsARefusalNotAnException) {
 }
 #endif
 
+TEST(Pixmap, FieldsThatDoNotFitTheBufferConvertToNothing) {
+  auto pixmap = TPixmap::Create(4, 3, TPixelFormat::RGB888);
+  ASSERT_TRUE(pixmap);
+  ASSERT_TRUE(pixmap->ToRGBA());
+  pixmap->pixels.resize(pixmap->pixels.size() - 1);  // the last row one byte short
+  EXPECT_FALSE(pixmap->ToRGBA());
+  pixmap->pixels.resize(2 * 12 + 12);
+  pixmap->pitch = 11;  // under a row's 12 bytes
+  EXPECT_FALSE(pixmap->ToRGBA());
+  pixmap->pitch = 12;
+  pixmap->height = 4;
+  EXPECT_FALSE(pixmap->ToRGBA());
+  pixmap->height = 3;
+  pixmap->pixels.resize(2 * 20 + 12);
+  pixmap->pitch = 20;  // rows with padding: the last needs only its own bytes
+  EXPECT_TRUE(pixmap->ToRGBA());
+  EXPECT_FALSE(TPixmap().ToRGBA());
+}
+
 TEST(Pixmap, ConvertsEveryFormatToRgba) {
   const std::uint8_t grey[] = {7};
   const std::uint8_t greyAlpha[] = {7, 9};

@@ -73,6 +73,15 @@ std::uint32_t TPixmap::PixelRGBA(int x, int y) const {
 }
 
 std::unique_ptr<TPixmap> TPixmap::ToRGBA() const {
+  // The fields are public, so a program can make a pixmap whose buffer is
+  // smaller than its size and pitch say; that converts to nothing rather
+  // than to a read past the buffer's end.
+  if (width < 1 || height < 1) return nullptr;
+  const std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(BytesPerPixel(format));
+  if (pitch < 0 || static_cast<std::uint64_t>(pitch) < rowBytes ||
+      static_cast<std::uint64_t>(pitch) * static_cast<std::uint64_t>(height - 1) + rowBytes > pixels.size()) {
+    return nullptr;
+  }
   auto rgba = Create(width, height, TPixelFormat::RGBA8888);
   if (!rgba) return nullptr;
   for (int y = 0; y < height; ++y) {

@@ -39,6 +39,8 @@ class TPixmap {
   const std::uint8_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * pitch; }
 
   // The same picture as 32-bit RGBA (grey becomes r = g = b; a missing alpha is 255).
+  // Null when the result would be out of bounds or the fields do not fit the
+  // buffer (pitch under a row's bytes, pixels shorter than pitch × height).
   std::unique_ptr<TPixmap> ToRGBA() const;
   // The RGBA value of one pixel, packed as 0xAABBGGRR (r in the low byte).
   std::uint32_t PixelRGBA(int x, int y) const;
