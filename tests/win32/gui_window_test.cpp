@@ -331,6 +331,19 @@ TEST_F(WindowTest, EachWindowKeepsItsOwnBackgroundColour) {
   red->SetColor(200, 30, 10);
   EXPECT_EQ(ErasedColour(NativeHandle(black)), RGB(0, 0, 0));
   EXPECT_EQ(ErasedColour(NativeHandle(red)), RGB(200, 30, 10));
+
+  // Each colour replaces the brush of the last: more colours than a process
+  // may have GDI objects (10,000 on Windows, 65,536 in Wine) leave no leak.
+  TGadget* panel = Make(GadgetPanel, red, 10, 10, 50, 50, 0);
+  ASSERT_NE(panel, nullptr);
+  for (int i = 0; i < 66000; ++i) {
+    red->SetColor(i & 0xFF, 0, 0);
+    panel->SetColor(0, i & 0xFF, 0);
+  }
+  red->SetColor(10, 20, 30);
+  panel->SetColor(40, 50, 60);
+  EXPECT_EQ(ErasedColour(NativeHandle(red)), RGB(10, 20, 30));
+  EXPECT_EQ(ErasedColour(NativeHandle(panel)), RGB(40, 50, 60));
 }
 
 TEST_F(WindowTest, WithoutAnIconResourceTheClassHasTheSystemIcon) {
