@@ -198,3 +198,26 @@ TEST(GadgetLayout, TopLevelWindowsAreNotLaidOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SliderRange, PositionsRunFromZeroToTotalLessVisible) {
+  const struct {
+    int visible, total, max;
+  } cases[] = {
+      {240, 800, 560},
+      {800, 800, 0},
+      {900, 800, 0},         // a page larger than the whole: nothing to scroll
+      {0, 0, 0},
+      {-5, INT_MAX, INT_MAX},  // used to overflow int
+      {INT_MAX, INT_MIN, 0},
+  };
+  for (const auto& c : cases) {
+    const TSliderRange range{c.visible, c.total};
+    EXPECT_EQ(range.Max(), c.max) << c.visible << " of " << c.total;
+    EXPECT_EQ(range.Clamp(-1), 0);
+    EXPECT_EQ(range.Clamp(INT_MAX), c.max);
+  }
+}
+
+}  // namespace

@@ -75,7 +75,12 @@ enum : int {
 struct TSliderRange {
   int visible = 0;
   int total = 0;
-  int Max() const { return total - visible > 0 ? total - visible : 0; }
+  // In 64 bits: a program's total near INT_MAX with a negative visible must
+  // not overflow.
+  int Max() const {
+    const long long max = static_cast<long long>(total) - visible;
+    return max <= 0 ? 0 : max > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(max);
+  }
   int Clamp(int position) const { return position < 0 ? 0 : position > Max() ? Max() : position; }
 };
 
