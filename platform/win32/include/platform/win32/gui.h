@@ -28,6 +28,10 @@
 // character outside that code page becomes "?"; the status bar, a control
 // of its own, keeps any text.
 //
+// Threads: the gadgets, their window procedures and the event queue belong
+// to the one thread that makes the windows and waits for events; nothing is
+// locked. Other threads may post messages to the windows.
+//
 // Events, with the gadget as source:
 //   window: WindowClose (WM_CLOSE; the window is not destroyed), WindowSize
 //     (x, y: ClientWidth, ClientHeight), WindowMove (x, y: the position the
