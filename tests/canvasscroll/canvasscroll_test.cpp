@@ -241,6 +241,13 @@ TEST(CanvasScrollWindow, ResizingMovesTheGadgetsAndKeepsTheCanvasAndRanges) {
   EXPECT_EQ(placed[1].top, 20);
   EXPECT_EQ(placed[2].left, 30);
   EXPECT_EQ(placed[2].top, 260);
+  // The viewport is the panel's client area, inside its sunken border, so
+  // at the largest offsets a strip of the canvas stays hidden at the right
+  // and at the bottom.
+  RECT viewport;
+  GetClientRect(app.panel, &viewport);
+  EXPECT_LT(viewport.right, 320);
+  EXPECT_LT(viewport.bottom, 240);
   const TScrollState vertical = ScrollState(app.verticalBar);
   const TScrollState horizontal = ScrollState(app.horizontalBar);
 
