@@ -187,6 +187,23 @@ class TGreedyLoader : public TPixmapLoader {
   int offers = 0;
 };
 
+// Every row is there and only the end-of-image marker is missing: the
+// picture is whole and loads as the complete file does.
+TEST(LoadPixmap, JpegWithoutItsEndMarkerLoads) {
+  const std::string whole = FixtureBytes("rgb.jpg");
+  ASSERT_GE(whole.size(), 2u);
+  ASSERT_EQ(whole.substr(whole.size() - 2), "\xFF\xD9");
+  const std::string cut = whole.substr(0, whole.size() - 2);
+  TPixmapLoaderJPG loader;
+  std::unique_ptr<TPixmap> expected, got;
+  std::string why;
+  TRamStream wholeStream(whole.data(), whole.size());
+  ASSERT_EQ(loader.LoadPixmap(wholeStream, expected, why), TPixmapLoader::TResult::Loaded) << why;
+  TRamStream cutStream(cut.data(), cut.size());
+  ASSERT_EQ(loader.LoadPixmap(cutStream, got, why), TPixmapLoader::TResult::Loaded) << why;
+  EXPECT_EQ(got->pixels, expected->pixels);
+}
+
 TEST(LoadPixmap, OffersTheStreamFromItsStartToEachLoaderInTurn) {
   TGreedyLoader greedy;
   TPixmapLoaderJPG jpg;

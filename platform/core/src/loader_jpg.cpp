@@ -39,6 +39,8 @@ struct TJpegErrors {
   char message[JMSG_LENGTH_MAX];
   bool truncated;
   bool tooManyScans;
+  bool readingRows;  // JpegReadPixels is running
+  bool sawEnd;       // the stream has ended and libjpeg was given a stand-in end marker
 };
 
 struct TJpegSession {
@@ -59,10 +61,22 @@ boolean JpegFillInputBuffer(j_decompress_ptr cinfo) {
   if (got == 0) {
     // At the end of the stream libjpeg is given an end-of-image marker, so it
     // finishes what it has, and a warning, so we know the file was cut short.
+    //
+    // Except where that marker may be the only thing missing: in the rows of
+    // a picture that is one scan of all its components (a baseline picture),
+    // some writers leave the end marker off. There libjpeg itself tells a
+    // scan whose data stops short (JWRN_HIT_MARKER, or JWRN_MUST_RESYNC where
+    // a restart marker was due), so a picture that is whole still loads.
+    // In a progressive picture an end between scans cannot be told from a
+    // cut, so it stays an error.
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
     got = 2;
-    WARNMS(cinfo, JWRN_JPEG_EOF);
+    TJpegErrors* errors = reinterpret_cast<TJpegErrors*>(cinfo->err);
+    errors->sawEnd = true;
+    if (!errors->readingRows || cinfo->progressive_mode || cinfo->comps_in_scan != cinfo->num_components) {
+      WARNMS(cinfo, JWRN_JPEG_EOF);
+    }
   }
   source->manager.next_input_byte = source->buffer;
   source->manager.bytes_in_buffer = got;
@@ -106,7 +120,7 @@ void JpegEmitMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;
   ++errors->manager.num_warnings;
   const int code = errors->manager.msg_code;
-  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || (code == JWRN_MUST_RESYNC && errors->sawEnd)) {
     errors->truncated = true;
     std::longjmp(errors->jump, 1);
   }
@@ -167,6 +181,7 @@ bool JpegStart(TJpegSession* session) {
 // the session.
 bool JpegReadPixels(TJpegSession* session, unsigned char* pixels, std::size_t pitch) {
   if (setjmp(session->errors.jump) != 0) return false;
+  session->errors.readingRows = true;
   while (session->info.output_scanline < session->info.output_height) {
     JSAMPROW row = pixels + session->info.output_scanline * pitch;
     jpeg_read_scanlines(&session->info, &row, 1);
