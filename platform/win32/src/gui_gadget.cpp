@@ -82,6 +82,20 @@ void TWindowsGadget::Detach() {
   hwnd_ = nullptr;
 }
 
+int TWindowsGadget::ClientWidth() const {
+  if (hwnd_ == nullptr) return TGadget::ClientWidth();
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  return client.right;
+}
+
+int TWindowsGadget::ClientHeight() const {
+  if (hwnd_ == nullptr) return TGadget::ClientHeight();
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  return client.bottom;
+}
+
 std::uintptr_t TWindowsGadget::Query(int what) {
   if (what == QueryFrameHandle || what == QueryClientHandle) return reinterpret_cast<std::uintptr_t>(hwnd_);
   return 0;

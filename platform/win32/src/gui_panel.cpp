@@ -40,20 +40,6 @@ TWindowsPanel::TWindowsPanel(int gadgetClass, const std::string& text, int x, in
   if (hwnd_ != nullptr && canvas_ && GraphicsDriver() != nullptr) AttachGraphics(GraphicsDriver()->DefaultFlags());
 }
 
-int TWindowsPanel::ClientWidth() const {
-  if (hwnd_ == nullptr) return TGadget::ClientWidth();
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  return client.right;
-}
-
-int TWindowsPanel::ClientHeight() const {
-  if (hwnd_ == nullptr) return TGadget::ClientHeight();
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  return client.bottom;
-}
-
 void TWindowsPanel::SetColor(int red, int green, int blue) {
   if (background_ != nullptr) DeleteObject(background_);
   background_ = CreateSolidBrush(RGB(red, green, blue));

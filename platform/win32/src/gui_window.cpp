@@ -103,18 +103,9 @@ int TWindowsWindow::StatusBarHeight() const {
   return rect.bottom - rect.top;
 }
 
-int TWindowsWindow::ClientWidth() const {
-  if (hwnd_ == nullptr) return TGadget::ClientWidth();
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  return client.right;
-}
-
 int TWindowsWindow::ClientHeight() const {
   if (hwnd_ == nullptr) return TGadget::ClientHeight();
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  const int height = client.bottom - StatusBarHeight();
+  const int height = TWindowsGadget::ClientHeight() - StatusBarHeight();
   return height > 0 ? height : 0;
 }
 

@@ -72,6 +72,9 @@ inline constexpr int kApplicationIconId = 101;
 class TWindowsGadget : public TGadget {
  public:
   HWND Handle() const { return hwnd_; }
+  // The native client area (GetClientRect).
+  int ClientWidth() const override;
+  int ClientHeight() const override;
   std::uintptr_t Query(int what) override;
   void SetText(const std::string& text) override;
 
@@ -127,7 +130,6 @@ class TWindowsWindow : public TWindowsGadget {
                  HWND owner, int style);
 
   // The client area less the status bar.
-  int ClientWidth() const override;
   int ClientHeight() const override;
   void SetColor(int red, int green, int blue) override;
   void SetStatusText(const std::string& text) override;
@@ -163,8 +165,6 @@ class TWindowsPanel : public TWindowsGadget {
   TWindowsPanel(int gadgetClass, const std::string& text, int x, int y, int width, int height,
                 TWindowsGadget* parent, int style);
 
-  int ClientWidth() const override;
-  int ClientHeight() const override;
   void SetColor(int red, int green, int blue) override;
   // ActivateFocus: keyboard focus; ActivateRedraw: the whole area is
   // invalidated, so a WM_PAINT (and on a canvas a GadgetPaint) follows.
