@@ -82,6 +82,20 @@ void TWindowsGadget::Detach() {
   hwnd_ = nullptr;
 }
 
+void TWindowsGadget::SetBackground(int red, int green, int blue) {
+  if (background_ != nullptr) DeleteObject(background_);
+  background_ = CreateSolidBrush(RGB(red, green, blue));
+  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool TWindowsGadget::EraseBackground(HDC dc) {
+  if (background_ == nullptr) return false;
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  FillRect(dc, &client, background_);
+  return true;
+}
+
 int TWindowsGadget::ClientWidth() const {
   if (hwnd_ == nullptr) return TGadget::ClientWidth();
   RECT client;

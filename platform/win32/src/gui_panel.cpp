@@ -40,11 +40,7 @@ TWindowsPanel::TWindowsPanel(int gadgetClass, const std::string& text, int x, in
   if (hwnd_ != nullptr && canvas_ && GraphicsDriver() != nullptr) AttachGraphics(GraphicsDriver()->DefaultFlags());
 }
 
-void TWindowsPanel::SetColor(int red, int green, int blue) {
-  if (background_ != nullptr) DeleteObject(background_);
-  background_ = CreateSolidBrush(RGB(red, green, blue));
-  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, TRUE);
-}
+void TWindowsPanel::SetColor(int red, int green, int blue) { SetBackground(red, green, blue); }
 
 void TWindowsPanel::Activate(int command) {
   if (hwnd_ == nullptr) return;
@@ -75,12 +71,7 @@ LRESULT TWindowsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
     case WM_ERASEBKGND:
       if (canvas_) return 1;  // OpenGL covers the whole canvas; erasing would flicker
-      if (background_ != nullptr) {
-        RECT client;
-        GetClientRect(hwnd, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, background_);
-        return 1;
-      }
+      if (EraseBackground(reinterpret_cast<HDC>(wParam))) return 1;
       break;
 
     case WM_PAINT:

@@ -116,13 +116,7 @@ void TWindowsWindow::ApplyShape(const TRect& rect) {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TWindowsWindow::SetColor(int red, int green, int blue) {
-  // A brush of the window's own: the class brush is shared by every window
-  // of the class.
-  if (background_ != nullptr) DeleteObject(background_);
-  background_ = CreateSolidBrush(RGB(red, green, blue));
-  if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, TRUE);
-}
+void TWindowsWindow::SetColor(int red, int green, int blue) { SetBackground(red, green, blue); }
 
 void TWindowsWindow::SetStatusText(const std::string& text) {
   if (statusBar_ == nullptr) return;
@@ -220,12 +214,7 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
 
     case WM_ERASEBKGND:
-      if (background_ != nullptr) {
-        RECT client;
-        GetClientRect(hwnd, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, background_);
-        return 1;
-      }
+      if (EraseBackground(reinterpret_cast<HDC>(wParam))) return 1;
       break;
 
     case WM_QUERYENDSESSION:

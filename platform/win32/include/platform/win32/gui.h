@@ -105,12 +105,20 @@ class TWindowsGadget : public TGadget {
   void Attach(HWND hwnd);
   // The window is being destroyed: forget it.
   void Detach();
+  // The gadget's own background brush (a class brush would be shared by
+  // every window of the class): SetColor makes it, WM_ERASEBKGND fills with
+  // it; false when there is none and the default erase applies.
+  void SetBackground(int red, int green, int blue);
+  bool EraseBackground(HDC dc);
   // A message for a window of the kit's own classes.
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd_, message, wParam, lParam);
   }
 
   HWND hwnd_ = nullptr;
+
+ private:
+  HBRUSH background_ = nullptr;
 };
 
 class TWindowsDesktop : public TGadget {
@@ -151,7 +159,6 @@ class TWindowsWindow : public TWindowsGadget {
   DWORD windowStyle_ = 0;
   HMENU menu_ = nullptr;
   HWND statusBar_ = nullptr;
-  HBRUSH background_ = nullptr;
   HWND lastFocus_ = nullptr;    // the focused child when the window was deactivated
   int reservedMenuBar_ = 0;     // room the kit keeps for an empty menu bar the system gave none
   bool constructed_ = false;    // events start once the constructor is done
@@ -182,7 +189,6 @@ class TWindowsPanel : public TWindowsGadget {
   bool active_ = false;
   bool pointerInside_ = false;   // a MouseEnter was raised and no MouseLeave yet
   int wheelRemainder_ = 0;       // wheel delta short of a whole notch
-  HBRUSH background_ = nullptr;
 };
 
 class TWindowsButton : public TWindowsGadget {
