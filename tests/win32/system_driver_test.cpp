@@ -151,6 +151,66 @@ TEST(WaitSystem, DispatchesOneMessageAndTurnsQuitIntoAppTerminate) {
   DestroyWindow(hwnd);
 }
 
+// A message sent from another thread is handled inside the wait, which
+// returns nothing for it; an event its handler raises must still end the
+// wait at once, not when something is next posted. A helper thread sends
+// the message, then posts a rescue message after 5 s should the wait still
+// be blocked.
+constexpr UINT kRaiseEvent = WM_APP + 1;
+constexpr UINT kRescue = WM_APP + 2;
+
+LRESULT CALLBACK RaisingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRaiseEvent) {
+    TEvent event;
+    event.id = GadgetAction;
+    event.data = static_cast<int>(wParam);
+    PostEvent(event);
+    return 0;
+  }
+  if (message == kRescue) return 0;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(WaitSystem, AnEventRaisedByAMessageSentFromAnotherThreadEndsTheWait) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = RaisingProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"WaitSystemSentTest";
+  RegisterClassW(&windowClass);
+  HWND hwnd = CreateWindowExW(0, L"WaitSystemSentTest", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  TWin32SystemDriver driver;
+  TSystemDriver* const previous = SystemDriver();
+  SetSystemDriver(&driver);
+  EventQueue().Clear();
+
+  for (const DWORD delayMs : {0u, 200u}) {  // sent before the wait began, and while it waits
+    std::atomic<bool> rescued{false};
+    HANDLE waited = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    TThread sender([&] {
+      Sleep(delayMs);
+      SendMessageW(hwnd, kRaiseEvent, 42, 0);
+      if (WaitForSingleObject(waited, 5000) == WAIT_TIMEOUT) {
+        rescued = true;
+        PostMessageW(hwnd, kRescue, 0, 0);
+      }
+    });
+    if (delayMs == 0) Sleep(100);  // the message now waits for this thread
+    EXPECT_EQ(WaitEvent(), GadgetAction) << "delay " << delayMs;
+    SetEvent(waited);
+    sender.Join();
+    EXPECT_EQ(CurrentEvent().data, 42);
+    EXPECT_FALSE(rescued) << "the wait went on after the event (delay " << delayMs << " ms)";
+    CloseHandle(waited);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    EventQueue().Clear();
+  }
+  SetSystemDriver(previous);
+  DestroyWindow(hwnd);
+}
+
 // What a helper thread saw of the notification box before it pressed OK.
 struct TSeenBox {
   bool found = false;

@@ -44,16 +44,26 @@ TCommandResult Refused(const std::string& reason) {
 
 }  // namespace
 
+// Messages sent from other threads and processes (another program's
+// SendMessage, many of the system's own) are handled inside PeekMessage and
+// never returned from it. Their handlers may raise events, so the wait ends
+// once they have, even when no posted message came: GetMessage would go on
+// blocking with the events unseen until something was posted.
 void TWin32SystemDriver::WaitSystem() {
   MSG message;
-  const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-  if (got > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-    return;
+  for (;;) {
+    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) break;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      return;
+    }
+    if (!EventQueue().Empty()) return;
+    // Wakes for anything in the queue, sent messages included, also for
+    // what came before this call.
+    if (MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED) break;
   }
-  // 0 is WM_QUIT. -1 (an error, which a null window filter cannot cause)
-  // is taken the same way: a thread that can no longer get messages cannot
+  // WM_QUIT; or a thread that can no longer wait for messages, which cannot
   // go on waiting for them.
   TEvent terminate;
   terminate.id = AppTerminate;

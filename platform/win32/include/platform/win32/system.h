@@ -9,8 +9,9 @@
 
 class TWin32SystemDriver : public TSystemDriver {
  public:
-  // Gets one message (blocking), translates and dispatches it. WM_QUIT
-  // becomes an AppTerminate event with no source.
+  // Waits for a message and translates and dispatches one posted message,
+  // or returns once messages sent from other threads have raised an event.
+  // WM_QUIT becomes an AppTerminate event with no source.
   void WaitSystem() override;
   void Notify(const std::string& text, bool serious) override;
   TCommandResult RunCommand(const std::string& commandLine) override;
