@@ -1,5 +1,7 @@
 #include "platform/graphics.h"
 
+#include "platform/counters.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +72,7 @@ TEST(GraphicsFrame, FirstDrawClearsAndAPresentWithNothingNewReplays) {
   TRecordingDriver driver;
   TTestGraphics g;
   driver.SetGraphics(&g);
+  const TWorkCounters before = WorkCounters();
   const auto splash = Grey(0x40);
   driver.DrawPixmap(*splash, 3, 4);
   driver.Flip(0);
@@ -84,6 +87,10 @@ TEST(GraphicsFrame, FirstDrawClearsAndAPresentWithNothingNewReplays) {
   ASSERT_EQ(driver.blitted.size(), 3u);
   EXPECT_EQ(driver.blitted[1], driver.blitted[0]);
   EXPECT_EQ(driver.blitted[2], driver.blitted[0]);
+  // One draw; every present copies the picture once, the replays included.
+  EXPECT_EQ(WorkCounters().draws - before.draws, 1u);
+  EXPECT_EQ(WorkCounters().blits - before.blits, 3u);
+  EXPECT_EQ(WorkCounters().presents - before.presents, 3u);
 }
 
 TEST(GraphicsFrame, DrawAfterAPresentStartsANewFrame) {

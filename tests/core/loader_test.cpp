@@ -23,6 +23,7 @@
 #endif
 
 #include "fixtures.h"
+#include "platform/counters.h"
 #include "platform/incbin.h"
 
 namespace {
@@ -136,7 +137,10 @@ bool Near(std::uint32_t got, std::uint32_t expected, int tolerance) {
 TEST_P(ImageTable, LoadsOrRefusesWithAReason) {
   const TImageCase& c = GetParam();
   std::string why;
+  const std::uint32_t decodesBefore = WorkCounters().decodes;
   std::unique_ptr<TPixmap> pixmap = LoadPixmap(std::string(kIncbinPrefix) + c.file, &why);
+  // Only a picture handed back counts as decoded.
+  EXPECT_EQ(WorkCounters().decodes - decodesBefore, pixmap ? 1u : 0u);
   switch (c.outcome) {
     case TOutcome::Loaded: {
       ASSERT_TRUE(pixmap) << why;

@@ -3,6 +3,8 @@
 // system leaves undefined after a swap.
 #include "platform/graphics.h"
 
+#include "platform/counters.h"
+
 namespace {
 TGraphicsDriver* installedGraphicsDriver = nullptr;
 }
@@ -23,6 +25,7 @@ bool TGraphicsDriver::SetGraphics(TGraphics* g) {
 void TGraphicsDriver::DrawPixmap(const TPixmap& pixmap, int x, int y) {
   TGraphics* g = current_;
   if (g == nullptr) return;
+  ++WorkCounters().draws;
   if (!g->frameOpen_) {
     g->frame_.clear();
     ClearBlack();
@@ -31,6 +34,7 @@ void TGraphicsDriver::DrawPixmap(const TPixmap& pixmap, int x, int y) {
   std::shared_ptr<const TPixmap> rgba = pixmap.ToRGBA();
   if (!rgba) return;
   BlitRGBA(*rgba, x, y);
+  ++WorkCounters().blits;
   // An opaque blit of the same pixmap at the same place covers an earlier one
   // completely; dropping that keeps a frame that is drawn again and again
   // before it is presented from growing.
@@ -46,7 +50,10 @@ void TGraphicsDriver::DrawPixmap(const TPixmap& pixmap, int x, int y) {
 
 void TGraphicsDriver::Replay(TGraphics& g) {
   ClearBlack();
-  for (const TGraphics::DrawnPixmap& drawn : g.frame_) BlitRGBA(*drawn.rgba, drawn.x, drawn.y);
+  for (const TGraphics::DrawnPixmap& drawn : g.frame_) {
+    BlitRGBA(*drawn.rgba, drawn.x, drawn.y);
+    ++WorkCounters().blits;
+  }
 }
 
 void TGraphicsDriver::Flip(int sync) {
@@ -57,6 +64,7 @@ void TGraphicsDriver::Flip(int sync) {
   } else {
     Replay(*g);
   }
+  ++WorkCounters().presents;
   Present(sync);
 }
 

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/counters.h"
+
 namespace {
 std::vector<TPixmapLoader*>& Loaders() {
   static std::vector<TPixmapLoader*> loaders;
@@ -23,7 +25,10 @@ std::unique_ptr<TPixmap> LoadPixmap(TStream& stream, std::string* why) {
     std::string reason;
     switch (loader->LoadPixmap(stream, pixmap, reason)) {
       case TPixmapLoader::TResult::Loaded:
-        if (pixmap) return pixmap;
+        if (pixmap) {
+          ++WorkCounters().decodes;
+          return pixmap;
+        }
         reason = std::string(loader->FormatName()) + " loader gave no picture";
         [[fallthrough]];
       case TPixmapLoader::TResult::Failed:

@@ -23,6 +23,7 @@ using TGetExtensionsStringEXT = const char*(WINAPI*)();
 using TSwapIntervalEXT = BOOL(WINAPI*)(int interval);
 
 TFrameObserver frameObserver = nullptr;  // constant-initialised: safe for static constructors
+TPresentObserver presentObserver = nullptr;
 
 class TGLGraphics;
 TGLGraphics* currentGraphics = nullptr;  // the context TGLDriver last made current
@@ -184,6 +185,7 @@ class TGLDriver : public TGraphicsDriver {
     } else {
       glFlush();
     }
+    if (presentObserver) presentObserver(current->Window());
   }
 
  private:
@@ -230,6 +232,7 @@ std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags) {
 }
 
 void SetFrameObserver(TFrameObserver observer) { frameObserver = observer; }
+void SetPresentObserver(TPresentObserver observer) { presentObserver = observer; }
 
 void StartGLDriver() {
   glDriver.SetDefaultFlags(kGraphicsBackBuffer);

@@ -25,3 +25,9 @@ std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags);
 // none (the default) presenting reads nothing back.
 using TFrameObserver = void (*)(HWND canvas, const TPixmap& backBufferRGBA);
 void SetFrameObserver(TFrameObserver observer);
+
+// Called with the canvas window right after each present, without reading
+// anything back: for instruments that only need to know when a frame went
+// out (benchmarks). None is installed by default.
+using TPresentObserver = void (*)(HWND canvas);
+void SetPresentObserver(TPresentObserver observer);

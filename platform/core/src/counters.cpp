@@ -1,0 +1,6 @@
+#include "platform/counters.h"
+
+TWorkCounters& WorkCounters() {
+  static TWorkCounters counters;
+  return counters;
+}
