@@ -1,0 +1,146 @@
+// The floor for start-up, idling and scrolling: the least a Win32 program
+// can do to show an OpenGL canvas. A 400 × 400 window holds a 320 × 240
+// viewport child that clips an 800 × 600 OpenGL child, as the programs' do.
+// It presents once as soon as the context exists, then waits in its message
+// loop. Nothing of the platform is used.
+//
+//   floor_gl            present once, then idle until closed
+//   floor_gl scroll     also take moves: WM_APP + 1 with wParam (x | y << 16),
+//                       the canvas's new offset, and lParam 1 to present
+//                       after the move (0: move only)
+//   floor_gl scroll copy the same, and every present first copies an
+//                       800 × 600 RGBA picture into the back buffer, the way
+//                       the drawing layer does (glDrawPixels, rows top down)
+//
+// Each present is recorded in the stamp block named by BENCH_STAMP.
+#include <windows.h>
+#include <GL/gl.h>
+
+#include "bench_stamp.h"
+
+namespace {
+
+constexpr UINT kMove = WM_APP + 1;
+
+TBenchStamp* stamp = nullptr;
+HWND canvas = nullptr;
+HDC canvasDC = nullptr;
+unsigned char* picture = nullptr;  // 800 × 600 RGBA when copying
+
+void Present() {
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (picture) {
+    glRasterPos2i(0, 0);
+    glPixelZoom(1, -1);
+    glDrawPixels(800, 600, GL_RGBA, GL_UNSIGNED_BYTE, picture);
+    glPixelZoom(1, 1);
+  }
+  SwapBuffers(canvasDC);
+  if (stamp) StampPresent(stamp, canvas, true, nullptr);
+}
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kMove: {
+      const int x = static_cast<short>(LOWORD(wParam));
+      const int y = static_cast<short>(HIWORD(wParam));
+      SetWindowPos(canvas, nullptr, -x, -y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if (lParam) Present();
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK CanvasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    ValidateRect(hwnd, nullptr);  // presents only when told to
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool Register(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH background) {
+  WNDCLASSW windowClass{};
+  windowClass.style = style;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  windowClass.hbrBackground = background;
+  windowClass.lpszClassName = name;
+  return RegisterClassW(&windowClass) != 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+  const bool copy = lstrcmpiW(commandLine, L"scroll copy") == 0;
+  const bool scroll = copy || lstrcmpiW(commandLine, L"scroll") == 0;
+  stamp = OpenBenchStamp();
+  if (!Register(L"FloorFrame", FrameProc, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) ||
+      !Register(L"FloorViewport", DefWindowProcW, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) ||
+      !Register(L"FloorCanvas", CanvasProc, CS_OWNDC, nullptr)) {
+    return 2;
+  }
+  HWND frame = CreateWindowExW(0, L"FloorFrame", L"Floor", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 100, 10,
+                               400, 400, nullptr, nullptr, instance, nullptr);
+  HWND viewport = CreateWindowExW(0, L"FloorViewport", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 30, 20,
+                                  320, 240, frame, nullptr, instance, nullptr);
+  canvas = CreateWindowExW(0, L"FloorCanvas", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, viewport, nullptr,
+                           instance, nullptr);
+  if (!frame || !viewport || !canvas) return 3;
+
+  canvasDC = GetDC(canvas);
+  PIXELFORMATDESCRIPTOR wanted{};
+  wanted.nSize = sizeof wanted;
+  wanted.nVersion = 1;
+  wanted.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  wanted.iPixelType = PFD_TYPE_RGBA;
+  wanted.cColorBits = 24;
+  wanted.iLayerType = PFD_MAIN_PLANE;
+  const int format = ChoosePixelFormat(canvasDC, &wanted);
+  if (format == 0 || !SetPixelFormat(canvasDC, format, &wanted)) return 4;
+  HGLRC context = wglCreateContext(canvasDC);
+  if (!context || !wglMakeCurrent(canvasDC, context)) return 5;
+  // The scrolling program presents with vertical sync, the others without.
+  using TSwapInterval = BOOL(WINAPI*)(int);
+  if (auto swapInterval = reinterpret_cast<TSwapInterval>(
+          reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")))) {
+    swapInterval(scroll ? 1 : 0);
+  }
+
+  if (copy) {
+    picture = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, 800 * 600 * 4));
+    if (!picture) return 6;
+    for (int i = 0; i < 800 * 600; ++i) {
+      picture[i * 4 + 0] = static_cast<unsigned char>(i % 800);
+      picture[i * 4 + 1] = static_cast<unsigned char>(i / 800);
+      picture[i * 4 + 2] = 128;
+      picture[i * 4 + 3] = 255;
+    }
+    glViewport(0, 0, 800, 600);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 800, 600, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+  }
+
+  ShowWindow(frame, SW_SHOW);
+  Present();
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(context);
+  return 0;
+}

@@ -1,0 +1,30 @@
+// Linked into a program's benchmark variant: when BENCH_STAMP names a stamp
+// block, every present of the drawing layer is recorded there with the
+// platform's work counters (see bench_stamp.h). Installed by a static
+// initialiser, so the program itself is unchanged. A frame holds a picture
+// when a pixmap was copied into it since the present before.
+#include "bench_stamp.h"
+#include "platform/counters.h"
+#include "platform/win32/gl_driver.h"
+
+namespace {
+
+TBenchStamp* stamp = nullptr;
+std::uint32_t blitsAtLastPresent = 0;
+
+void RecordPresent(HWND canvas) {
+  const TWorkCounters& work = WorkCounters();
+  const LONG counters[3] = {static_cast<LONG>(work.decodes), static_cast<LONG>(work.draws),
+                            static_cast<LONG>(work.blits)};
+  StampPresent(stamp, canvas, work.blits != blitsAtLastPresent, counters);
+  blitsAtLastPresent = work.blits;
+}
+
+struct TInstallPresentStamp {
+  TInstallPresentStamp() {
+    stamp = OpenBenchStamp();
+    if (stamp) SetPresentObserver(RecordPresent);
+  }
+} installPresentStamp;
+
+}  // namespace
