@@ -73,7 +73,11 @@ bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
   const int clamped = position < 0 ? 0 : position > range_.Max() ? range_.Max() : static_cast<int>(position);
   if (clamped == position_) return true;
   position_ = clamped;
-  SetScrollPos(hwnd_, SB_CTL, position_, TRUE);
+  // The bar is drawn again with the next paint, not at once: a run of moves
+  // (a fast drag) then costs one redraw, where drawing it at every move
+  // took more time than all the rest of a scroll step.
+  SetScrollPos(hwnd_, SB_CTL, position_, FALSE);
+  InvalidateRect(hwnd_, nullptr, FALSE);
   PostGadgetEvent(GadgetAction, this, position_);
   return true;
 }
