@@ -576,7 +576,7 @@ TResult Measure(const TCase& c, int samples, bool quick) {
   return result;
 }
 
-std::string Range(const TSpread& s) { return Human(s.min) + " – " + Human(s.max); }
+std::string Range(const TSpread& s) { return Human(s.min) + " - " + Human(s.max); }
 
 // printf pads by bytes; the en dash of a range is three bytes and one column.
 std::string Pad(const std::string& text, std::size_t width, bool right) {
@@ -630,7 +630,7 @@ int main(int argc, char** argv) {
   for (const TCase& c : cases) CheckSame(c);
 
   std::fprintf(stderr, "# decode_bench: %d samples per case, alternating ours and floor\n", samples);
-  if (!tsv) PrintRow("case", "ours", "floor", "ratio", "ours min–max", "floor min–max");
+  if (!tsv) PrintRow("case", "ours", "floor", "ratio", "ours min-max", "floor min-max");
   for (const TCase& c : cases) {
     const TResult r = Measure(c, samples, quick);
     char ratio[16];
