@@ -480,31 +480,59 @@ void KillCase() {
 
 // --- start-up -------------------------------------------------------------------------
 
-// From process creation until its first frame with a picture.
-double StartUp(const std::wstring& exe, const std::wstring& args = L"") {
+// From process creation until its first frame with a picture, and how that
+// splits: until the program's own code began (the system loading it and
+// the DLLs it imports), then until that frame.
+struct TStartUp {
+  double total, loading, own;
+};
+
+TStartUp StartUp(const std::wstring& exe, const std::wstring& args = L"") {
   TProgram program;
   program.Start(exe, args);
   const TBenchStamp first = program.WaitFirstPicture();
-  return Elapsed(program.startedAt, first.firstPicture);
+  return {Elapsed(program.startedAt, first.firstPicture), Elapsed(program.startedAt, first.started),
+          Elapsed(first.started, first.firstPicture)};
 }
 
 void StartUpCase() {
   Progress("start-up to the first frame");
-  TRow killswitch{"start-up to first frame: killswitch", TUnit::Seconds, {}, {}, "floor: floor_gl"};
-  TRow canvasscroll{"start-up to first frame: canvasscroll", TUnit::Seconds, {}, {}, "floor: floor_gl"};
+  struct TRows {
+    const wchar_t* exe;
+    TRow total, loading, own;
+  };
+  std::vector<TRows> programs;
+  for (auto [exe, name] : {std::pair{L"killswitch_bench.exe", "killswitch"},
+                           std::pair{L"canvasscroll_bench.exe", "canvasscroll"}}) {
+    const std::string prefix = std::string("start-up, ") + name + ": ";
+    programs.push_back({exe,
+                        {prefix + "to first frame", TUnit::Seconds, {}, {}, "floor: floor_gl"},
+                        {prefix + "loading, until its own code runs", TUnit::Seconds, {}, {},
+                         "the system maps it and the DLLs it imports"},
+                        {prefix + "its own code, until first frame", TUnit::Seconds, {}, {},
+                         "windows, OpenGL context, picture, first paint"}});
+  }
   // A first run of each outside the figures: the first OpenGL context of a
   // session, and the first start of an executable, cost far more.
   StartUp(L"floor_gl.exe");
-  StartUp(L"killswitch_bench.exe");
-  StartUp(L"canvasscroll_bench.exe");
+  for (const TRows& rows : programs) StartUp(rows.exe);
   for (int round = 0; round < options.rounds; ++round) {
-    killswitch.ours.push_back(StartUp(L"killswitch_bench.exe"));
-    killswitch.floor.push_back(StartUp(L"floor_gl.exe"));
-    canvasscroll.ours.push_back(StartUp(L"canvasscroll_bench.exe"));
-    canvasscroll.floor.push_back(StartUp(L"floor_gl.exe"));
+    for (TRows& rows : programs) {
+      const TStartUp ours = StartUp(rows.exe);
+      const TStartUp floor = StartUp(L"floor_gl.exe");
+      rows.total.ours.push_back(ours.total);
+      rows.total.floor.push_back(floor.total);
+      rows.loading.ours.push_back(ours.loading);
+      rows.loading.floor.push_back(floor.loading);
+      rows.own.ours.push_back(ours.own);
+      rows.own.floor.push_back(floor.own);
+    }
   }
-  table.push_back(killswitch);
-  table.push_back(canvasscroll);
+  for (const TRows& rows : programs) {
+    table.push_back(rows.total);
+    table.push_back(rows.loading);
+    table.push_back(rows.own);
+  }
 }
 
 // --- idle cost and footprint ----------------------------------------------------------
@@ -513,19 +541,52 @@ struct TIdle {
   double cpu, wakeups, presents, peakWorkingSet;
 };
 
+BOOL CALLBACK NoteLargestWindow(HWND hwnd, LPARAM parameter) {
+  auto& search = *reinterpret_cast<std::pair<DWORD, HWND>*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  if (owner != search.first || !IsWindowVisible(hwnd)) return TRUE;
+  RECT rect, best;
+  GetWindowRect(hwnd, &rect);
+  if (!search.second || (GetWindowRect(search.second, &best) &&
+                         (rect.right - rect.left) * (rect.bottom - rect.top) >
+                             (best.right - best.left) * (best.bottom - best.top))) {
+    search.second = hwnd;
+  }
+  return TRUE;
+}
+
+// Where the pointer rests while a program idles. Under Wine a window that
+// asked to hear when the pointer leaves it is woken again and again while
+// the pointer is over it (Wine polls the pointer for that; Windows does
+// not), so the pointer is kept off every window, and one case puts it on
+// the program's canvas on purpose.
+enum class TPointer { Away, OnCanvas };
+
 // Starts the program, lets it settle after its first frame, then measures
 // what it uses over the idle time, with nothing happening.
-TIdle Idle(const std::wstring& exe) {
+TIdle Idle(const std::wstring& exe, TPointer pointer = TPointer::Away) {
+  SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
   TProgram program;
   program.Start(exe);
   program.WaitFirstPicture();
   WaitForInputIdle(program.process.handle, kStartMs);
+  if (pointer == TPointer::OnCanvas) {
+    // 100 pixels in from the window's top-left corner: on the canvas in
+    // each program (and in the floor).
+    std::pair<DWORD, HWND> search{program.process.pid, nullptr};
+    EnumWindows(NoteLargestWindow, reinterpret_cast<LPARAM>(&search));
+    RECT rect{};
+    if (!search.second || !GetWindowRect(search.second, &rect)) Fail("the program's window was not found");
+    SetCursorPos(rect.left + 100, rect.top + 100);
+  }
   Sleep(500);
   const TUsage before = Usage(program);
   const TBenchStamp stampBefore = program.Stamp();
   Sleep(options.idleMs);
   const TUsage after = Usage(program);
   const TBenchStamp stampAfter = program.Stamp();
+  SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1);
   const bool wakeupsKnown = before.wakeups >= 0 && after.wakeups >= 0;
   return {after.cpuSeconds - before.cpuSeconds, wakeupsKnown ? after.wakeups - before.wakeups : -1,
           static_cast<double>(stampAfter.presents - stampBefore.presents), after.peakWorkingSet};
@@ -544,7 +605,7 @@ void IdleAndFootprintCases() {
   struct TProgramRows {
     const wchar_t* exe;
     const char* name;
-    TRow cpu, wakeups, presents, memory;
+    TRow cpu, wakeups, presents, memory, pointed;
   };
   std::vector<TProgramRows> programs;
   for (auto [exe, name] : {std::pair{L"killswitch_bench.exe", "killswitch"},
@@ -556,7 +617,9 @@ void IdleAndFootprintCases() {
                          std::string("context switches of all its threads") + source},
                         {prefix + "presents, " + name, TUnit::Count, {}, {}, "frames presented while idle"},
                         {std::string("peak working set after start-up: ") + name, TUnit::Bytes, {}, {},
-                         "floor: floor_gl"}});
+                         "floor: floor_gl"},
+                        {prefix + "wake-ups, " + name + ", the pointer resting on it", TUnit::Count, {}, {},
+                         std::string("one run; the pointer on its canvas (and on the floor's)") + source}});
   }
   for (int round = 0; round < options.idleRounds; ++round) {
     for (TProgramRows& rows : programs) {
@@ -573,9 +636,14 @@ void IdleAndFootprintCases() {
     }
   }
   for (TProgramRows& rows : programs) {
+    rows.pointed.ours.push_back(Idle(rows.exe, TPointer::OnCanvas).wakeups);
+    rows.pointed.floor.push_back(Idle(L"floor_gl.exe", TPointer::OnCanvas).wakeups);
+  }
+  for (TProgramRows& rows : programs) {
     table.push_back(rows.cpu);
     table.push_back(rows.wakeups);
     table.push_back(rows.presents);
+    table.push_back(rows.pointed);
   }
   for (const auto& [exe, name] : {std::pair{L"killswitch.exe", "killswitch.exe"},
                                   std::pair{L"canvasscroll.exe", "canvasscroll.exe"}}) {

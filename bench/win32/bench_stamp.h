@@ -22,6 +22,7 @@ struct TBenchStamp {
   LONG blits;
   LONG canvasX;            // the presenting canvas window's top-left corner in
   LONG canvasY;            //   its parent's client area, at the last present
+  LONGLONG started;        // QPC when the program's own code began (its static initialisers)
   LONGLONG firstPresent;   // QPC of the first present; 0 before it
   LONGLONG firstPicture;   // QPC of the first present whose frame holds a picture
   LONGLONG lastPresent;    // QPC of the last present

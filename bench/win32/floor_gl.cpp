@@ -83,6 +83,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   const bool copy = lstrcmpiW(commandLine, L"scroll copy") == 0;
   const bool scroll = copy || lstrcmpiW(commandLine, L"scroll") == 0;
   stamp = OpenBenchStamp();
+  if (stamp) stamp->started = BenchNow();
   if (!Register(L"FloorFrame", FrameProc, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) ||
       !Register(L"FloorViewport", DefWindowProcW, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) ||
       !Register(L"FloorCanvas", CanvasProc, CS_OWNDC, nullptr)) {

@@ -1,6 +1,7 @@
 // Linked into a program's benchmark variant: when BENCH_STAMP names a stamp
 // block, every present of the drawing layer is recorded there with the
-// platform's work counters (see bench_stamp.h). Installed by a static
+// platform's work counters (see bench_stamp.h), and when the program's own
+// code began (this initialiser runs before main). Installed by a static
 // initialiser, so the program itself is unchanged. A frame holds a picture
 // when a pixmap was copied into it since the present before.
 #include "bench_stamp.h"
@@ -23,7 +24,9 @@ void RecordPresent(HWND canvas) {
 struct TInstallPresentStamp {
   TInstallPresentStamp() {
     stamp = OpenBenchStamp();
-    if (stamp) SetPresentObserver(RecordPresent);
+    if (!stamp) return;
+    stamp->started = BenchNow();
+    SetPresentObserver(RecordPresent);
   }
 } installPresentStamp;
 
