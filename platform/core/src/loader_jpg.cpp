@@ -18,7 +18,11 @@
 
 namespace {
 
-constexpr std::size_t kJpegChunkSize = 4096;
+// libjpeg takes its fast Huffman path only while a whole block's worth of
+// bytes per component of the unit is waiting (512 each, so 3072 for a
+// colour picture); a small buffer leaves it on the slow path for much of
+// every refill. 64 KiB (the session lives on the heap) keeps it fast.
+constexpr std::size_t kJpegChunkSize = 64 * 1024;
 // A progressive file may hold many scans, each a full pass over the
 // coefficients; a real encoder writes about ten. Thousands of tiny scans are a
 // way to keep a decoder busy for minutes, so they are refused.
