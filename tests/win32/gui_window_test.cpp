@@ -100,6 +100,14 @@ TEST_F(WindowTest, EmptyMenuBarIsNotTakenForNone) {
   EXPECT_EQ(plain->ClientHeight() - withMenu->ClientHeight(), GetSystemMetrics(SM_CYMENU));
 }
 
+// Counts the SB_SETTEXTW messages a status bar gets, then passes them on.
+int setTexts = 0;
+WNDPROC barProc = nullptr;
+LRESULT CALLBACK CountingBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == SB_SETTEXTW) ++setTexts;
+  return CallWindowProcW(barProc, hwnd, message, wParam, lParam);
+}
+
 TEST_F(WindowTest, StatusBarShowsTheTextAndFollowsResizes) {
   TGadget* window = MakeWindow(100, 10, 400, 400, 15);
   ASSERT_NE(window, nullptr);
@@ -111,6 +119,28 @@ TEST_F(WindowTest, StatusBarShowsTheTextAndFollowsResizes) {
   window->SetStatusText("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC");  // UTF-8 in, UTF-16 on the bar
   SendMessageW(status, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
   EXPECT_STREQ(text, L"Gr\u00F6\u00DFe \u20AC");
+
+  // The same text again leaves the bar alone: a bar redraws at every
+  // SB_SETTEXT, even of the text it shows. What counts is the text the bar
+  // shows, also when someone else changed it. The bar's procedure is
+  // wrapped to count the SB_SETTEXTW it gets.
+  barProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingBarProc)));
+  const auto setAndCheck = [&](const char* utf8, const wchar_t* expected, int sets) {
+    setTexts = 0;
+    window->SetStatusText(utf8);
+    SendMessageW(status, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, expected);
+    EXPECT_EQ(setTexts, sets) << utf8;
+  };
+  setAndCheck("ImgX=1, ImgY=2", L"ImgX=1, ImgY=2", 1);
+  setAndCheck("ImgX=1, ImgY=2", L"ImgX=1, ImgY=2", 0);
+  setAndCheck("ImgX=1, ImgY=3", L"ImgX=1, ImgY=3", 1);  // same length, other text
+  CallWindowProcW(barProc, status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(L"-"));
+  setAndCheck("ImgX=1, ImgY=3", L"ImgX=1, ImgY=3", 1);
+  setAndCheck("", L"", 1);
+  setAndCheck("", L"", 0);
+  SetWindowLongPtrW(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(barProc));
 
   SetWindowPos(NativeHandle(window), nullptr, 0, 0, 520, 460, SWP_NOMOVE | SWP_NOZORDER);
   ASSERT_TRUE(PumpUntil([&] { return Height(NativeHandle(window)) == 460; }));

@@ -118,9 +118,20 @@ void TWindowsWindow::ApplyShape(const TRect& rect) {
 
 void TWindowsWindow::SetColor(int red, int green, int blue) { SetBackground(red, green, blue); }
 
+// A status bar draws itself again whenever its text is set, the same text
+// or not, and programs commonly set it after every event; so the text is
+// set only when it differs from what the bar shows.
 void TWindowsWindow::SetStatusText(const std::string& text) {
   if (statusBar_ == nullptr) return;
-  SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(WideText(text).c_str()));
+  const std::wstring wide = WideText(text);
+  const LRESULT lengthAndType = SendMessageW(statusBar_, SB_GETTEXTLENGTHW, 0, 0);
+  if (LOWORD(lengthAndType) == wide.size()) {
+    std::wstring shown(wide.size() + 1, L'\0');
+    SendMessageW(statusBar_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(&shown[0]));
+    shown.resize(wide.size());
+    if (shown == wide) return;
+  }
+  SendMessageW(statusBar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 void TWindowsWindow::Activate(int command) {
