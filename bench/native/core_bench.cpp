@@ -24,6 +24,7 @@
 #include "platform/loader.h"
 #include "platform/pixmap.h"
 #include "platform/streams.h"
+#include "human.h"
 
 namespace {
 
@@ -58,18 +59,6 @@ TTiming Measure(Body body) {
   } while (std::chrono::duration<double>(now - start).count() < secondsPerRow);
   timing.mean = std::chrono::duration<double>(now - start).count() / static_cast<double>(timing.runs);
   return timing;
-}
-
-std::string Human(double seconds) {
-  char text[32];
-  if (seconds < 1e-6) {
-    std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
-  } else if (seconds < 1e-3) {
-    std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
-  } else {
-    std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
-  }
-  return text;
 }
 
 // items: what one run handles, for a rate column (0: none).

@@ -41,6 +41,7 @@
 #include "platform/loader.h"
 #include "platform/pixmap.h"
 #include "platform/streams.h"
+#include "human.h"
 
 namespace {
 
@@ -56,18 +57,6 @@ volatile std::uint64_t sink = 0;
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "decode_bench: %s\n", message.c_str());
   std::exit(1);
-}
-
-std::string Human(double seconds) {
-  char text[32];
-  if (seconds < 1e-6) {
-    std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
-  } else if (seconds < 1e-3) {
-    std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
-  } else {
-    std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
-  }
-  return text;
 }
 
 std::vector<unsigned char> ReadFile(const char* path) {
@@ -164,15 +153,21 @@ bool JpegDecode(TJpegDecode* d, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-TRaw FloorJpeg(const std::vector<unsigned char>& bytes) {
-  TJpegDecode d;
-  if (!JpegDecode(&d, bytes.data(), bytes.size())) Fail(std::string("libjpeg: ") + d.errors.message);
+// The pixels a plain decode left, as a TRaw that owns them.
+template <typename TDecode>
+TRaw TakeRaw(TDecode& d) {
   TRaw raw;
   raw.width = d.width;
   raw.height = d.height;
   raw.channels = d.channels;
   raw.pixels.reset(d.pixels);
   return raw;
+}
+
+TRaw FloorJpeg(const std::vector<unsigned char>& bytes) {
+  TJpegDecode d;
+  if (!JpegDecode(&d, bytes.data(), bytes.size())) Fail(std::string("libjpeg: ") + d.errors.message);
+  return TakeRaw(d);
 }
 
 struct TJpegEncode {
@@ -305,12 +300,7 @@ bool PngDecode(TPngDecode* d, const unsigned char* data, std::size_t size) {
 TRaw FloorPng(const std::vector<unsigned char>& bytes) {
   TPngDecode d;
   if (!PngDecode(&d, bytes.data(), bytes.size())) Fail(std::string("libpng: ") + d.message);
-  TRaw raw;
-  raw.width = d.width;
-  raw.height = d.height;
-  raw.channels = d.channels;
-  raw.pixels.reset(d.pixels);
-  return raw;
+  return TakeRaw(d);
 }
 
 struct TPngEncode {

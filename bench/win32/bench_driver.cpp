@@ -326,6 +326,11 @@ struct TRow {
   std::vector<double> ours;
   std::vector<double> floor;
   std::string note;
+
+  void Add(double oursValue, double floorValue) {
+    ours.push_back(oursValue);
+    floor.push_back(floorValue);
+  }
 };
 
 std::vector<TRow> table;
@@ -520,12 +525,9 @@ void StartUpCase() {
     for (TRows& rows : programs) {
       const TStartUp ours = StartUp(rows.exe);
       const TStartUp floor = StartUp(L"floor_gl.exe");
-      rows.total.ours.push_back(ours.total);
-      rows.total.floor.push_back(floor.total);
-      rows.loading.ours.push_back(ours.loading);
-      rows.loading.floor.push_back(floor.loading);
-      rows.own.ours.push_back(ours.own);
-      rows.own.floor.push_back(floor.own);
+      rows.total.Add(ours.total, floor.total);
+      rows.loading.Add(ours.loading, floor.loading);
+      rows.own.Add(ours.own, floor.own);
     }
   }
   for (const TRows& rows : programs) {
@@ -625,19 +627,15 @@ void IdleAndFootprintCases() {
     for (TProgramRows& rows : programs) {
       const TIdle ours = Idle(rows.exe);
       const TIdle floor = Idle(L"floor_gl.exe");
-      rows.cpu.ours.push_back(ours.cpu);
-      rows.cpu.floor.push_back(floor.cpu);
-      rows.wakeups.ours.push_back(ours.wakeups);
-      rows.wakeups.floor.push_back(floor.wakeups);
-      rows.presents.ours.push_back(ours.presents);
-      rows.presents.floor.push_back(floor.presents);
-      rows.memory.ours.push_back(ours.peakWorkingSet);
-      rows.memory.floor.push_back(floor.peakWorkingSet);
+      rows.cpu.Add(ours.cpu, floor.cpu);
+      rows.wakeups.Add(ours.wakeups, floor.wakeups);
+      rows.presents.Add(ours.presents, floor.presents);
+      rows.memory.Add(ours.peakWorkingSet, floor.peakWorkingSet);
     }
   }
   for (TProgramRows& rows : programs) {
-    rows.pointed.ours.push_back(Idle(rows.exe, TPointer::OnCanvas).wakeups);
-    rows.pointed.floor.push_back(Idle(L"floor_gl.exe", TPointer::OnCanvas).wakeups);
+    const double ours = Idle(rows.exe, TPointer::OnCanvas).wakeups;
+    rows.pointed.Add(ours, Idle(L"floor_gl.exe", TPointer::OnCanvas).wakeups);
   }
   for (TProgramRows& rows : programs) {
     table.push_back(rows.cpu);
