@@ -38,7 +38,6 @@
 namespace {
 
 struct TOptions {
-  bool quick = false;
   bool tsv = false;
   int rounds = 7;           // start-up and kill
   int scrollRounds = 5;
@@ -98,6 +97,8 @@ class TProgram {
   TBenchStamp Stamp() const { return ReadStamp(stamp_); }
   const std::wstring& StampName() const { return stampName_; }
   const std::wstring& Exe() const { return exe_; }
+  // Under Wine: its Linux process's /proc folder, found once (see WineProcFolder).
+  std::wstring procFolder;
   bool Running() const { return process && WaitForSingleObject(process.handle, 0) == WAIT_TIMEOUT; }
 
   // Waits until the stamp satisfies done; fails the run after timeoutMs.
@@ -225,8 +226,9 @@ double StatusField(const std::string& status, const char* name) {
 
 // Wine keeps no count of context switches (its process list says 0), so
 // they are read from Linux: the sum over the Wine process's threads.
-double WineContextSwitches(const TProgram& program) {
-  const std::wstring folder = WineProcFolder(program);
+double WineContextSwitches(TProgram& program) {
+  if (program.procFolder.empty()) program.procFolder = WineProcFolder(program);
+  const std::wstring& folder = program.procFolder;
   if (folder.empty()) return -1;
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileW((folder + L"\\task\\*").c_str(), &entry);
@@ -298,7 +300,7 @@ double WindowsContextSwitches(DWORD pid) {
   }
 }
 
-TUsage Usage(const TProgram& program) {
+TUsage Usage(TProgram& program) {
   TUsage usage;
   FILETIME created, exited, kernel, user;
   if (GetProcessTimes(program.process.handle, &created, &exited, &kernel, &user)) {
@@ -790,7 +792,6 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::wstring argument = argv[i];
     if (argument == L"--quick") {
-      options.quick = true;
       options.rounds = 2;
       options.scrollRounds = 2;
       options.idleRounds = 1;

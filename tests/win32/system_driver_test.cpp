@@ -119,14 +119,19 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-TEST(WaitSystem, DispatchesOneMessageAndTurnsQuitIntoAppTerminate) {
+// A message-only window of its own class with the given procedure.
+HWND MessageWindow(const wchar_t* className, WNDPROC procedure) {
   WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = CountingProc;
+  windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"WaitSystemTest";
+  windowClass.lpszClassName = className;
   RegisterClassW(&windowClass);
-  HWND hwnd = CreateWindowExW(0, L"WaitSystemTest", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(0, className, L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
+}
+
+TEST(WaitSystem, DispatchesOneMessageAndTurnsQuitIntoAppTerminate) {
+  HWND hwnd = MessageWindow(L"WaitSystemTest", CountingProc);
   ASSERT_NE(hwnd, nullptr);
   int dispatched = 0;
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dispatched));
@@ -172,13 +177,7 @@ LRESULT CALLBACK RaisingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 TEST(WaitSystem, AnEventRaisedByAMessageSentFromAnotherThreadEndsTheWait) {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = RaisingProc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"WaitSystemSentTest";
-  RegisterClassW(&windowClass);
-  HWND hwnd = CreateWindowExW(0, L"WaitSystemSentTest", L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND hwnd = MessageWindow(L"WaitSystemSentTest", RaisingProc);
   ASSERT_NE(hwnd, nullptr);
   TWin32SystemDriver driver;
   TSystemDriver* const previous = SystemDriver();
