@@ -1,7 +1,8 @@
 # add_import_check(<target> [GUI])
 #
 # Adds the test "imports.<target>": the built executable must be a PE32 i386
-# image that imports only DLLs that come with Windows, with ASLR and DEP on
+# image that imports only DLLs that come with Windows, with ASLR and DEP on,
+# large-address-aware
 # (and, with GUI, the Windows GUI subsystem). It runs scripts/check-imports
 # on the build host, not under the emulator: a test whose command is a
 # script rather than a target is never handed to the emulator.

@@ -23,9 +23,19 @@ BOOL WINAPI UnboundRegisterHotKey(HWND, int, UINT, UINT) { NullFunctionError(); 
 
 const char* const kGameImages[] = {"EliteDangerous32.exe", "EliteDangerous64.exe"};
 
+// Boxes of the hook open right now. A press while the first is open runs
+// the commands again and opens a second over it; further presses while that
+// one is open run the commands again but open no third, so a held key (each
+// repeat a hotkey message, dispatched by the open box's loop) cannot nest
+// boxes without end.
+int openBoxes = 0;
+constexpr int kMostOpenBoxes = 2;
+
 // Both commands run, one after the other, each waited for; then one box
-// says what came of them.
-void KillGame() {
+// says what came of them. Presses that queued while the commands ran (a
+// held key's repeats) asked for what was just done: they are part of this
+// run.
+void KillGame(HWND window) {
   std::vector<TKillAttempt> attempts;
   for (const char* image : kGameImages) {
     TKillAttempt attempt;
@@ -33,7 +43,13 @@ void KillGame() {
     attempt.result = SystemDriver()->RunCommand(std::string("taskkill /f /im ") + image);
     attempts.push_back(attempt);
   }
+  MSG queued;
+  while (PeekMessageW(&queued, window, WM_HOTKEY, WM_HOTKEY, PM_REMOVE)) {
+  }
+  if (openBoxes >= kMostOpenBoxes) return;
+  ++openBoxes;
   SystemDriver()->Notify(KillReport(attempts), false);
+  --openBoxes;
 }
 
 }  // namespace
@@ -65,10 +81,11 @@ WNDPROC InstallWindowHook(TGadget* window, WNDPROC hook) {
 
 // Runs on the program's one thread, inside the wait for events or inside a
 // modal loop: a WM_HOTKEY that comes while the box is open (a new press or
-// a key repeat) enters here again, and its box opens over the first.
+// a key repeat) enters here again, and its box opens over the first (at
+// most two, see KillGame).
 LRESULT CALLBACK KillHotkeyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_HOTKEY) {
-    KillGame();
+    KillGame(hwnd);
   } else if (message == WM_DESTROY) {
     SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(previousWindowProc));
   }

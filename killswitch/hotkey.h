@@ -30,8 +30,9 @@ void LookUpRegisterHotKey();
 // points) and returns the procedure it replaced.
 WNDPROC InstallWindowHook(TGadget* window, WNDPROC hook);
 
-// The hook: WM_HOTKEY (any identifier) runs both taskkill commands and then
-// shows one notification; WM_DESTROY puts the previous procedure back; every
+// The hook: WM_HOTKEY (any identifier) runs both taskkill commands, takes
+// the hotkey messages that queued meanwhile as part of that run, and then
+// shows one notification (none while two are open already); WM_DESTROY puts the previous procedure back; every
 // message then goes on to the previous procedure.
 LRESULT CALLBACK KillHotkeyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -397,12 +398,36 @@ std::string FixtureBytes(const wchar_t* name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The PNG's CRC-32 (ISO 3309), over a chunk's type and data.
+std::uint32_t ChunkCrc(const std::string& bytes, std::size_t from, std::size_t count) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = from; i < from + count; ++i) {
+    crc ^= static_cast<unsigned char>(bytes[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+// The picture with its header saying width × height (big-endian, in IHDR at
+// offset 16) and the header's CRC made to match. Nothing past the header is
+// read of a picture that is refused for its size.
+std::string WithSize(std::string png, std::uint32_t width, std::uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+  }
+  const std::uint32_t crc = ChunkCrc(png, 12, 17);  // "IHDR" and its 13 bytes
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  return png;
+}
+
 // A Splash.png that cannot be shown is reported in a message box that names
 // the file, the folder it was looked for in and the reason; once it is
 // dismissed the program ends with status 1, without having made its window.
 TEST(CanvasScrollPicture, UnusablePictureIsReportedAndEndsTheProgram) {
   const std::string png = FixtureBytes(L"coords.png");
   ASSERT_GT(png.size(), 100u);
+  ASSERT_EQ(WithSize(png, 800, 600), png) << "the header's CRC is made as the file's own";
   std::string badCrc = png;
   badCrc[16] ^= 0x01;  // the first byte of IHDR's width: the chunk's CRC no longer matches
   const struct {
@@ -416,6 +441,9 @@ TEST(CanvasScrollPicture, UnusablePictureIsReportedAndEndsTheProgram) {
       {"not a picture", true, "Splash.png is only text\r\n", L"not a PNG picture"},
       {"a JPEG", true, std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), L"not a PNG picture"},
       {"bad checksum", true, badCrc, L"CRC"},
+      // 216 MB of RGB, which would take 288 MB to draw: refused by its size,
+      // rather than loaded and then drawn as nothing.
+      {"too large to draw", true, WithSize(png, 9000, 8000), L"picture is too large: 9000 \u00d7 8000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -439,6 +467,102 @@ TEST(CanvasScrollPicture, UnusablePictureIsReportedAndEndsTheProgram) {
     ASSERT_TRUE(wintest::WaitExit(app.Process(), kEventMs, &code));
     EXPECT_EQ(code, 1u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The offsets the status bar shows, or false when it shows none.
+bool StatusOffsets(const TCanvasScroll& app, int& scrollX, int& scrollY) {
+  return std::swscanf(app.Status().c_str(), L"ImgX=%d, ImgY=%d", &scrollX, &scrollY) == 2;
+}
+
+bool LeftButtonHeld() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
+
+// Waits, with the mouse button still held, until the status shows a
+// horizontal offset of at least atLeast, the canvas stands at minus that
+// offset and a frame has been presented since framesBefore.
+::testing::AssertionResult FollowsWhileHeld(const TCanvasScroll& app, long framesBefore, int atLeast) {
+  int scrollX = -1, scrollY = -1;
+  POINT origin = {};
+  const bool followed = wintest::WaitUntil(
+      [&] {
+        origin = app.CanvasOrigin();
+        return StatusOffsets(app, scrollX, scrollY) && scrollX >= atLeast && origin.x == -scrollX &&
+               app.Frames() > framesBefore;
+      },
+      kEventMs);
+  if (!LeftButtonHeld()) return ::testing::AssertionFailure() << "the button is no longer held";
+  if (followed) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "status \"" << Narrow(app.Status()) << "\", canvas at (" << origin.x << ","
+                                       << origin.y << "), frames " << app.Frames() << " (before: " << framesBefore
+                                       << ")";
+}
+
+class CanvasScrollDrag : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.Start(L"coords.png", true));
+    ASSERT_TRUE(app.FindWindows());
+    ASSERT_TRUE(app.Quiet());
+    GetWindowRect(app.horizontalBar, &bar);
+    arrow = GetSystemMetrics(SM_CXHSCROLL);
+    middle = (bar.top + bar.bottom) / 2;
+  }
+  void TearDown() override {
+    if (LeftButtonHeld()) wintest::SendOne(wintest::Mouse({bar.left + 1, middle}, MOUSEEVENTF_LEFTUP));
+  }
+
+  TCanvasScroll app;
+  RECT bar = {};
+  int arrow = 0;
+  int middle = 0;
+};
+
+// The horizontal thumb pressed and dragged 60 px to the right with the
+// button held: the status and the canvas follow while it is still held
+// (the system's tracking loop has the messages all that time).
+TEST_F(CanvasScrollDrag, CanvasAndStatusFollowTheThumbWhileTheButtonIsHeld) {
+  const POINT thumb = {bar.left + arrow + 10, middle};  // the thumb starts at the left arrow
+  const long framesBefore = app.Frames();
+  wintest::SendOne(wintest::Mouse(thumb, 0));
+  wintest::SendOne(wintest::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
+  for (int step = 1; step <= 15; ++step) {
+    Sleep(20);
+    wintest::SendOne(wintest::Mouse({thumb.x + step * 4, thumb.y}, 0));
+  }
+  EXPECT_TRUE(FollowsWhileHeld(app, framesBefore, 1));
+
+  // Dragged further, still held: it follows again.
+  int scrollX = 0, scrollY = 0;
+  ASSERT_TRUE(StatusOffsets(app, scrollX, scrollY));
+  const long framesHeld = app.Frames();
+  for (int step = 1; step <= 10; ++step) {
+    Sleep(20);
+    wintest::SendOne(wintest::Mouse({thumb.x + 60 + step * 4, thumb.y}, 0));
+  }
+  EXPECT_TRUE(FollowsWhileHeld(app, framesHeld, scrollX + 1));
+
+  wintest::SendOne(wintest::Mouse({thumb.x + 100, thumb.y}, MOUSEEVENTF_LEFTUP));
+  const int position = ScrollState(app.horizontalBar).position;
+  EXPECT_TRUE(wintest::WaitUntil([&] { return app.Status() == StatusFor(position, 0); }, kEventMs))
+      << Narrow(app.Status()) << ", bar at " << position;
+}
+
+// The right arrow held down: the bar repeats its step while it is held, and
+// the status and canvas go with every repeat, not only once it is let go.
+TEST_F(CanvasScrollDrag, CanvasAndStatusFollowAHeldArrow) {
+  const POINT rightArrow = {bar.right - arrow / 2, middle};
+  const long framesBefore = app.Frames();
+  wintest::SendOne(wintest::Mouse(rightArrow, 0));
+  wintest::SendOne(wintest::Mouse(rightArrow, MOUSEEVENTF_LEFTDOWN));
+  EXPECT_TRUE(FollowsWhileHeld(app, framesBefore, 5)) << "a single click moves it by 1";
+  wintest::SendOne(wintest::Mouse(rightArrow, MOUSEEVENTF_LEFTUP));
+  const int position = ScrollState(app.horizontalBar).position;
+  EXPECT_GE(position, 5);
+  EXPECT_TRUE(wintest::WaitUntil([&] { return app.Status() == StatusFor(position, 0); }, kEventMs))
+      << Narrow(app.Status()) << ", bar at " << position;
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(EventQueue, FullQueueRefusesTheNewestButStillCoalesces) {
   for (int i = 1; i < static_cast<int>(TEventQueue::Capacity); ++i) ASSERT_TRUE(queue.Post(Make(GadgetPaint, nullptr, i)));
   ASSERT_EQ(queue.Size(), TEventQueue::Capacity);
 
-  EXPECT_FALSE(queue.Post(Make(WindowClose, nullptr, 999)));
+  EXPECT_FALSE(queue.Post(Make(KeyDown, nullptr, 999)));
   EXPECT_FALSE(queue.Post(Make(GadgetAction, kSliderB, 999)));  // no waiting action of B
   EXPECT_EQ(queue.Dropped(), 2u);
   EXPECT_TRUE(queue.Post(Make(GadgetAction, kSliderA, 55)));     // updates A's waiting one
@@ -93,6 +93,53 @@ TEST(EventQueue, FullQueueRefusesTheNewestButStillCoalesces) {
     EXPECT_EQ(events[i].id, GadgetPaint);
     EXPECT_EQ(events[i].data, static_cast<int>(i));
   }
+}
+
+TEST(EventQueue, PaintsAndCloseRequestsOfAFullQueueAreKeptUntilThereIsRoom) {
+  TGadget* const canvasA = kSliderA;
+  TGadget* const canvasB = kSliderB;
+  TEventQueue queue;
+  for (int i = 0; i < static_cast<int>(TEventQueue::Capacity); ++i) ASSERT_TRUE(queue.Post(Make(MouseMove, canvasA, i)));
+
+  // Kept, once per kind and source however often they come; other kinds
+  // are still refused.
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    EXPECT_TRUE(queue.Post(Make(GadgetPaint, canvasA, 1000)));
+    EXPECT_TRUE(queue.Post(Make(WindowClose, canvasB, 1001)));
+    EXPECT_TRUE(queue.Post(Make(GadgetPaint, canvasB, 1002)));
+    EXPECT_TRUE(queue.Post(Make(AppTerminate, nullptr, 1003)));
+    EXPECT_FALSE(queue.Post(Make(MouseMove, canvasA, 2000)));
+  }
+  EXPECT_EQ(queue.Kept(), 4u);
+  EXPECT_EQ(queue.Dropped(), 3u);
+  EXPECT_EQ(queue.Size(), TEventQueue::Capacity);
+
+  // Each Take makes room for the oldest kept one, behind what was waiting;
+  // an event posted once there is room comes after them.
+  TEvent event;
+  ASSERT_TRUE(queue.Take(event));
+  EXPECT_EQ(queue.Size(), TEventQueue::Capacity);
+  EXPECT_EQ(queue.Kept(), 3u);
+  EXPECT_FALSE(queue.Post(Make(KeyDown, nullptr, 3000)));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(queue.Take(event));
+  EXPECT_EQ(queue.Kept(), 0u);
+  EXPECT_TRUE(queue.Post(Make(KeyDown, nullptr, 3001)));
+  EXPECT_EQ(queue.Dropped(), 4u);
+
+  const std::vector<TEvent> events = Drain(queue);
+  ASSERT_EQ(events.size(), TEventQueue::Capacity);
+  std::vector<int> tail;
+  for (std::size_t i = events.size() - 5; i < events.size(); ++i) tail.push_back(events[i].data);
+  EXPECT_EQ(tail, (std::vector<int>{1000, 1001, 1002, 1003, 3001}));
+  EXPECT_EQ(events[events.size() - 5].source, canvasA);
+  EXPECT_EQ(events[events.size() - 3].source, canvasB);
+
+  // Cleared with the rest.
+  for (int i = 0; i < static_cast<int>(TEventQueue::Capacity); ++i) queue.Post(Make(MouseMove, canvasA, i));
+  queue.Post(Make(GadgetPaint, canvasA));
+  queue.Clear();
+  EXPECT_EQ(queue.Kept(), 0u);
+  EXPECT_FALSE(queue.Take(event));
 }
 
 TEST(EventQueue, OrderAndCoalescingHoldAcrossTheRingsWrap) {

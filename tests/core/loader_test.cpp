@@ -89,7 +89,7 @@ const TImageCase kImageCases[] = {
     // file comes first.
     {"huge_chunk.png", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
     // 16384 × 16384 RGBA: within the dimensions, but 1 GiB of pixels.
-    {"big_header.png", TOutcome::Failed, {}, 0, 0, 0, {}, "bytes"},
+    {"big_header.png", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is too large: 16384 \xC3\x97 16384"},
 
     // JPEG: two flat 16 × 16 blocks, probed in their middles.
     {"grey.jpg", TOutcome::Loaded, TPixelFormat::I8, 32, 16, 8, {{8, 8, Rgba(50, 50, 50)}, {24, 8, Rgba(200, 200, 200)}}},
@@ -260,8 +260,10 @@ TEST(Pixmap, BoundsAreCheckedIn64Bits) {
       {1, 1, 4, true},
       {16384, 4096, 4, true},          // exactly 256 MiB
       {16384, 4097, 4, false},         // one row more
-      {16384, 16384, 1, true},
-      {16384, 16384, 2, false},
+      {8192, 8192, 1, true},           // its RGBA copy: exactly 256 MiB
+      {16384, 16384, 1, false},        // 256 MiB of grey, but 1 GiB to draw
+      {9000, 8000, 3, false},          // 216 MB of RGB, 288 MB to draw
+      {16384, 4096, 3, true},
       {16385, 1, 1, false},
       {1, 16385, 1, false},
       {0, 10, 1, false},
@@ -278,6 +280,8 @@ TEST(Pixmap, BoundsAreCheckedIn64Bits) {
   std::string why;
   EXPECT_FALSE(TPixmap::Create(16384, 16384, TPixelFormat::RGBA8888, &why));
   EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(TPixmap::Create(9000, 8000, TPixelFormat::RGB888, &why));
+  EXPECT_EQ(why, "picture is too large: 9000 \xC3\x97 8000 (more than 256 MiB to draw)");
 }
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !PLATFORM_TEST_HAS_ASAN

@@ -8,6 +8,8 @@
 // these tests press it. On Windows SendInput is the keyboard as well.
 #include <windows.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "killswitch_driver.h"
@@ -89,35 +91,53 @@ TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
 
 // Alt+P held down: the keyboard's auto-repeat sends further key-downs of P
 // without a key-up, and as the registration has no MOD_NOREPEAT each one is
-// a hotkey message. Each runs the whole sequence once the thread dispatches
-// it, the later ones inside the box of the earlier: boxes open one over
-// another and are dismissed innermost first.
-TEST_F(KillSwitchHotkey, HeldAltPRunsOnceForEveryRepeatNested) {
-  constexpr int kPresses = 3;
+// a hotkey message. The repeats that queued while the commands ran belong
+// to that run; one that comes while the box is open runs the commands again
+// and opens a second box over it, and while that is open further repeats
+// run the commands again but open no third box. Held for 300 repeats, the
+// program stays alive with at most two boxes, and "Close" works once they
+// are dismissed.
+TEST_F(KillSwitchHotkey, HeldAltPStaysAtTwoBoxesAndCloseStillWorks) {
+  constexpr int kRepeats = 300;
   SetForegroundWindow(app.window);
   wintest::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000);
-  INPUT keys[kPresses + 3];
-  keys[0] = Key(VK_MENU, 0);
-  for (int i = 1; i <= kPresses; ++i) keys[i] = Key(0x50, 0);
-  keys[kPresses + 1] = Key(0x50, KEYEVENTF_KEYUP);
-  keys[kPresses + 2] = Key(VK_MENU, KEYEVENTF_KEYUP);
-  SendInput(kPresses + 3, keys, sizeof(INPUT));
+  wintest::SendOne(Key(VK_MENU, 0));
+  std::size_t mostBoxes = 0;
+  for (int i = 0; i < kRepeats; ++i) {
+    wintest::SendOne(Key(0x50, 0));
+    Sleep(i % 10 == 0 ? 30 : 5);  // faster than a keyboard repeats, a little slower now and then
+    if (i % 10 == 0) mostBoxes = std::max(mostBoxes, app.MessageBoxes().size());
+  }
+  wintest::SendOne(Key(0x50, KEYEVENTF_KEYUP));
+  wintest::SendOne(Key(VK_MENU, KEYEVENTF_KEYUP));
+  ASSERT_TRUE(app.Running()) << "killswitch died while Alt+P was held";
 
-  std::vector<HWND> boxes;  // in the order they opened, outermost first
-  for (int i = 0; i < kPresses; ++i) {
-    HWND box = app.WaitNewMessageBox(boxes, kStepMs);
-    ASSERT_NE(box, nullptr) << "only " << boxes.size() << " of " << kPresses << " boxes opened";
-    EXPECT_EQ(wintest::MessageBoxText(box), kNotRunning);
-    boxes.push_back(box);
+  // Dismissed innermost first until none has come for a while (the last
+  // repeats may still be running the commands).
+  for (int round = 0; round < 20; ++round) {
+    std::vector<HWND> boxes = app.MessageBoxes();
+    if (boxes.empty()) {
+      if (!wintest::WaitUntil([&] { return !app.MessageBoxes().empty(); }, 2000)) break;
+      boxes = app.MessageBoxes();
+    }
+    mostBoxes = std::max(mostBoxes, boxes.size());
+    ASSERT_LE(boxes.size(), 2u);
+    HWND inner = boxes.front();
+    for (HWND box : boxes) {
+      if (GetWindow(box, GW_OWNER) != nullptr && GetWindow(box, GW_OWNER) != app.window) inner = box;
+    }
+    EXPECT_TRUE(wintest::CloseMessageBox(inner));
   }
-  for (int i = kPresses - 1; i >= 0; --i) {
-    EXPECT_TRUE(wintest::CloseMessageBox(boxes[i]));
-    for (int outer = 0; outer < i; ++outer) EXPECT_TRUE(IsWindow(boxes[outer])) << "box " << outer;
-  }
-  EXPECT_TRUE(app.Running());
   EXPECT_TRUE(app.MessageBoxes().empty());
+  EXPECT_GE(mostBoxes, 1u);
+  EXPECT_LE(mostBoxes, 2u);
+  ASSERT_TRUE(app.Running());
 
-  PostMessageW(app.window, WM_CLOSE, 0, 0);
+  // "Close", clicked as a user clicks it.
+  const POINT close = CentreOnScreen(app.button);
+  wintest::SendOne(Mouse(close, 0));
+  wintest::SendOne(Mouse(close, MOUSEEVENTF_LEFTDOWN));
+  wintest::SendOne(Mouse(close, MOUSEEVENTF_LEFTUP));
   DWORD code = 1;
   ASSERT_TRUE(app.WaitExit(kExitMs, &code));
   EXPECT_EQ(code, 0u);

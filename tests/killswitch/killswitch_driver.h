@@ -39,8 +39,9 @@ class TKillSwitch {
   // program waits for input, i.e. its start-up (hotkey included) is over.
   // An empty result is success; otherwise what went wrong.
   std::string Start(const std::wstring& exe = L"killswitch.exe",
-                    const std::vector<std::pair<std::wstring, std::wstring>>& env = {}) {
-    process = wintest::StartProgram(BesideTests(exe), L"", wintest::ExeDirectory(), env);
+                    const std::vector<std::pair<std::wstring, std::wstring>>& env = {},
+                    const std::wstring& desktop = L"") {
+    process = wintest::StartProgram(BesideTests(exe), L"", wintest::ExeDirectory(), env, desktop);
     if (!process) return "could not start the program: error " + std::to_string(process.error);
     window = wintest::FindProcessWindow(process.pid, kTitle, kStartMs);
     if (!window) return "no window \"Corvane\" appeared";
@@ -158,14 +159,7 @@ class TGameFolder {
   std::vector<wintest::TProcess> games_;
 };
 
-inline INPUT Key(WORD key, DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = flags;
-  return input;
-}
+using wintest::Key;
 
 // Presses and releases key with Alt held, as the keyboard would send it.
 inline void PressWithAlt(WORD key) {
@@ -178,15 +172,7 @@ inline void PressKey(WORD key) {
   SendInput(2, keys, sizeof(INPUT));
 }
 
-// Mouse input at a point on the screen.
-inline INPUT Mouse(POINT at, DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = static_cast<LONG>((at.x * 65535LL) / (GetSystemMetrics(SM_CXSCREEN) - 1));
-  input.mi.dy = static_cast<LONG>((at.y * 65535LL) / (GetSystemMetrics(SM_CYSCREEN) - 1));
-  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  return input;
-}
+using wintest::Mouse;
 
 inline POINT CentreOnScreen(HWND hwnd) {
   RECT rect;

@@ -13,6 +13,8 @@
 //   WaitExit(process, ms, &code)       wait for the exit; true and its exit code, false on timeout
 //   ReadPPM(path, image)               a binary PPM (P6, maxval 255) as TPpmImage
 //   ReadFrameCount(folder)             frame-count.txt of a frame-capture folder; -1 when absent
+//   Key(vk, flags), Mouse(at, flags)   SendInput records: a key, the mouse at a point of the screen
+//   TThread(body)                      a thread running body, joined when it goes
 //
 // Frame capture: a program's test variant linked with the frame_capture
 // object library writes frame-latest.ppm and frame-count.txt into the folder
@@ -144,10 +146,12 @@ struct TProcess {
 
 // Starts exe (a full path) with the command line "exe" args in folder
 // workingDirectory (empty: this process's). env holds NAME=value entries set
-// for the child on top of this process's environment.
+// for the child on top of this process's environment; desktop names the
+// desktop it starts on (empty: this process's).
 inline TProcess StartProgram(const std::wstring& exe, const std::wstring& args,
                              const std::wstring& workingDirectory,
-                             const std::vector<std::pair<std::wstring, std::wstring>>& env = {}) {
+                             const std::vector<std::pair<std::wstring, std::wstring>>& env = {},
+                             const std::wstring& desktop = L"") {
   std::wstring commandLine = L"\"" + exe + L"\"";
   if (!args.empty()) commandLine += L" " + args;
   std::vector<wchar_t> mutableCommandLine(commandLine.begin(), commandLine.end());
@@ -166,6 +170,9 @@ inline TProcess StartProgram(const std::wstring& exe, const std::wstring& args,
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  std::vector<wchar_t> desktopName(desktop.begin(), desktop.end());
+  desktopName.push_back(L'\0');
+  if (!desktop.empty()) startup.lpDesktop = desktopName.data();
   PROCESS_INFORMATION info{};
   TProcess process;
   if (CreateProcessW(exe.c_str(), mutableCommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
@@ -237,5 +244,56 @@ inline long ReadFrameCount(const std::wstring& folder) {
   std::fclose(file);
   return count;
 }
+
+// A key as the keyboard sends it (flags: 0 down, KEYEVENTF_KEYUP up).
+inline INPUT Key(WORD key, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = flags;
+  return input;
+}
+
+// The mouse moved to a point on the screen, with the button flags given
+// (MOUSEEVENTF_LEFTDOWN, ...; 0 just moves).
+inline INPUT Mouse(POINT at, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((at.x * 65535LL) / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  input.mi.dy = static_cast<LONG>((at.y * 65535LL) / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return input;
+}
+
+inline void SendOne(const INPUT& input) {
+  INPUT copy = input;
+  SendInput(1, &copy, sizeof(INPUT));
+}
+
+// A thread of the test (the mingw runtime has no std::thread).
+class TThread {
+ public:
+  explicit TThread(std::function<void()> body) : body_(std::move(body)) {
+    handle_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+  }
+  ~TThread() { Join(); }
+  TThread(const TThread&) = delete;
+  TThread& operator=(const TThread&) = delete;
+  void Join() {
+    if (!handle_) return;
+    WaitForSingleObject(handle_, INFINITE);
+    CloseHandle(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  static DWORD WINAPI Run(void* self) {
+    static_cast<TThread*>(self)->body_();
+    return 0;
+  }
+  std::function<void()> body_;
+  HANDLE handle_;
+};
 
 }  // namespace wintest

@@ -20,27 +20,7 @@ namespace {
 
 // A thread running body; Join waits for it. (The win32 thread model of the
 // compiler has no std::thread.)
-class TThread {
- public:
-  explicit TThread(std::function<void()> body) : body_(std::move(body)) {
-    handle_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-  }
-  ~TThread() { Join(); }
-  void Join() {
-    if (!handle_) return;
-    WaitForSingleObject(handle_, INFINITE);
-    CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  static DWORD WINAPI Run(void* self) {
-    static_cast<TThread*>(self)->body_();
-    return 0;
-  }
-  std::function<void()> body_;
-  HANDLE handle_;
-};
+using wintest::TThread;
 
 TEST(RunCommand, ReturnsTheExitCodeOfASystemProgram) {
   TWin32SystemDriver driver;

@@ -1,5 +1,6 @@
 // The report of a processor exception that nothing handles, seen from
-// outside: system_crash_helper writes through a null pointer.
+// outside: system_crash_helper writes through a null pointer, or uses up its
+// stack on the program's own fiber or inside a window procedure.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,26 +9,44 @@
 
 namespace {
 
+struct TCrash {
+  const wchar_t* mode;
+  const wchar_t* name;
+  DWORD code;
+};
+
 TEST(ProcessorExceptionReport, NamesTheExceptionAndEndsWithItsCode) {
-  wintest::TProcess helper =
-      wintest::StartProgram(wintest::ExeDirectory() + L"\\system_crash_helper.exe", L"", L"");
-  ASSERT_TRUE(helper) << "cannot start system_crash_helper.exe, error " << helper.error;
+  const TCrash crashes[] = {
+      {L"", L"EXCEPTION_ACCESS_VIOLATION", 0xC0000005u},
+      {L"overflow", L"EXCEPTION_STACK_OVERFLOW", 0xC00000FDu},
+      {L"overflow-in-dispatch", L"EXCEPTION_STACK_OVERFLOW", 0xC00000FDu},
+  };
+  for (const TCrash& crash : crashes) {
+    SCOPED_TRACE(std::string("mode \"") + std::string(crash.mode, crash.mode + wcslen(crash.mode)) + "\"");
+    wintest::TProcess helper =
+        wintest::StartProgram(wintest::ExeDirectory() + L"\\system_crash_helper.exe", crash.mode, L"");
+    ASSERT_TRUE(helper) << "cannot start system_crash_helper.exe, error " << helper.error;
 
-  HWND box = wintest::FindMessageBox(L"Windows exception", helper.pid, 30000);
-  if (!box) wintest::Kill(helper);
-  ASSERT_NE(box, nullptr) << "no \"Windows exception\" box";
-  EXPECT_EQ(wintest::MessageBoxText(box), L"EXCEPTION_ACCESS_VIOLATION");
-  HWND helperWindow = wintest::FindProcessWindow(helper.pid, L"Crash helper", 1000);
-  EXPECT_NE(helperWindow, nullptr);
-  EXPECT_EQ(GetWindow(box, GW_OWNER), helperWindow) << "owned by the active window";
+    HWND box = wintest::FindMessageBox(L"Windows exception", helper.pid, 30000);
+    DWORD exitCode = 0;
+    if (!box) {
+      const bool ended = wintest::WaitExit(helper, 1000, &exitCode);
+      wintest::Kill(helper);
+      FAIL() << "no \"Windows exception\" box; "
+             << (ended ? "exit status 0x" + std::to_string(exitCode) : std::string("still running"));
+    }
+    EXPECT_EQ(wintest::MessageBoxText(box), crash.name);
+    HWND helperWindow = wintest::FindProcessWindow(helper.pid, L"Crash helper", 1000);
+    EXPECT_NE(helperWindow, nullptr);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), helperWindow) << "owned by the active window";
 
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
-  DWORD exitCode = 0;
-  const bool ended = wintest::WaitExit(helper, 10000, &exitCode);
-  if (!ended) wintest::Kill(helper);
-  ASSERT_TRUE(ended) << "the helper did not end after the box was dismissed";
-  EXPECT_EQ(exitCode, 0xC0000005u) << "a crash must not end with status 0";
-  CloseHandle(helper.handle);
+    EXPECT_TRUE(wintest::CloseMessageBox(box));
+    const bool ended = wintest::WaitExit(helper, 10000, &exitCode);
+    if (!ended) wintest::Kill(helper);
+    ASSERT_TRUE(ended) << "the helper did not end after the box was dismissed";
+    EXPECT_EQ(exitCode, crash.code) << "a crash must end with its exception code, never 0";
+    CloseHandle(helper.handle);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The event queue: a fixed ring, strictly in order, coalescing only a
-// source's waiting GadgetAction.
+// source's waiting GadgetAction, and keeping paints and close requests that
+// come while it is full.
 #include "platform/event.h"
 
 #include <cassert>
@@ -23,6 +24,10 @@ bool TEventQueue::Post(const TEvent& event) {
     }
   }
   if (count_ == Capacity) {
+    if (MustNotBeLost(event)) {
+      Keep(event);
+      return true;
+    }
     ++dropped_;
     return false;
   }
@@ -36,12 +41,31 @@ bool TEventQueue::Take(TEvent& event) {
   event = ring_[head_];
   head_ = (head_ + 1) % Capacity;
   --count_;
+  if (!kept_.empty()) {
+    ring_[(head_ + count_) % Capacity] = kept_.front();
+    ++count_;
+    kept_.erase(kept_.begin());
+  }
   return true;
+}
+
+bool TEventQueue::MustNotBeLost(const TEvent& event) {
+  return event.id == GadgetPaint || event.id == WindowClose || event.id == AppTerminate;
+}
+
+// A second paint or close request of the same source adds nothing to the
+// one already kept.
+void TEventQueue::Keep(const TEvent& event) {
+  for (const TEvent& kept : kept_) {
+    if (kept.id == event.id && kept.source == event.source) return;
+  }
+  kept_.push_back(event);
 }
 
 void TEventQueue::Clear() {
   head_ = 0;
   count_ = 0;
+  kept_.clear();
 }
 
 TEventQueue& EventQueue() {

@@ -23,13 +23,17 @@ bool CheckPixmapBounds(std::int64_t width, std::int64_t height, int bytesPerPixe
     }
     return false;
   }
+  if (bytesPerPixel < 1) {
+    if (why != nullptr) *why = "a pixel of " + std::to_string(bytesPerPixel) + " bytes";
+    return false;
+  }
   // Both factors are at most 16384 here, so the product fits easily in 64 bits.
-  const std::uint64_t bytes =
-      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * static_cast<std::uint64_t>(bytesPerPixel);
-  if (bytesPerPixel < 1 || bytes > kMaxPixmapBytes) {
+  const std::uint64_t drawnBytesPerPixel = bytesPerPixel > 4 ? bytesPerPixel : 4;
+  const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * drawnBytesPerPixel;
+  if (bytes > kMaxPixmapBytes) {
     if (why != nullptr) {
-      *why = "picture of " + std::to_string(width) + "x" + std::to_string(height) + " needs " +
-             std::to_string(bytes) + " bytes, more than " + std::to_string(kMaxPixmapBytes);
+      *why = "picture is too large: " + std::to_string(width) + " \xC3\x97 " + std::to_string(height) + " (more than " +
+             std::to_string(kMaxPixmapBytes >> 20) + " MiB to draw)";
     }
     return false;
   }

@@ -11,7 +11,8 @@ class TGadget;
 // UTF-8 from inside the kit, as the UTF-16 the wide entry points take.
 std::wstring WideText(const std::string& text);
 
-// Posts an event to the application's queue.
+// Posts an event to the application's queue; on the dispatch fiber the
+// program's loop then takes it at once (message_pump.h).
 void PostGadgetEvent(int id, TGadget* source, int data = 0, int mods = 0, int x = 0, int y = 0);
 
 // The modifier keys held as the event's mods (1 Shift, 2 Ctrl, 4 Alt), from

@@ -2,6 +2,8 @@
 // gadget, moving child windows, text, and the helpers of gui_common.h.
 #include "gui_common.h"
 
+#include "message_pump.h"
+
 #include "platform/event.h"
 #include "platform/utf.h"
 #include "platform/win32/gui.h"
@@ -26,6 +28,7 @@ void PostGadgetEvent(int id, TGadget* source, int data, int mods, int x, int y) 
   event.x = x;
   event.y = y;
   PostEvent(event);
+  ServeProgram();
 }
 
 int KeyboardModifiers() {

@@ -4,6 +4,7 @@
 // it back here, where the new position is computed, clamped to the range and,
 // when it changed, raised as a GadgetAction with the position as data.
 #include "gui_common.h"
+#include "message_pump.h"
 #include "platform/event.h"
 #include "platform/win32/gui.h"
 
@@ -67,9 +68,14 @@ bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
         position = info.nTrackPos;
       }
       break;
+    case SB_ENDSCROLL:
+      DragEnded(hwnd_);
+      return true;  // the action is over, nothing moves
     default:
-      return true;  // SB_ENDSCROLL: the action is over, nothing moves
+      return true;
   }
+  // The system follows the button until it is let go (SB_ENDSCROLL).
+  DragStarted(hwnd_);
   const int clamped = position < 0 ? 0 : position > range_.Max() ? range_.Max() : static_cast<int>(position);
   if (clamped == position_) return true;
   position_ = clamped;

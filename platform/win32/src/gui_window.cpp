@@ -2,6 +2,7 @@
 // bar, and the frame's window procedure, which raises the window events and
 // lays out the children on every size change.
 #include "gui_common.h"
+#include "message_pump.h"
 
 #include <commctrl.h>  // after windows.h, which it needs
 
@@ -222,6 +223,14 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(lastFocus_);
         return 0;
       }
+      break;
+
+    case WM_ENTERSIZEMOVE:
+      DragStarted(hwnd);
+      break;
+
+    case WM_EXITSIZEMOVE:
+      DragEnded(hwnd);
       break;
 
     case WM_ERASEBKGND:

@@ -7,21 +7,52 @@
 #include "platform/win32/start.h"
 #include "platform/win32/system.h"
 
+#include "message_pump.h"
+
 namespace {
 
 TWin32SystemDriver systemDriver;
 
-// The last handler of the process: names the exception in a box owned by the
-// active window and ends the process with the exception code as its status,
-// so a crash never reads as success to whoever waits for the process.
-// NOTE: a stack overflow reaches this filter on the little stack that is
-// left, where the box may fail to show; the process still ends.
+// Room the system keeps on the thread's stack for the handler of a stack
+// overflow, beyond its own.
+constexpr ULONG kStackGuarantee = 16 * 1024;
+// The report runs on a stack of its own: a stack overflow leaves the handler
+// only the guarantee above, far too little for a message box.
+constexpr SIZE_T kReportStackCommit = 16 * 1024;
+constexpr SIZE_T kReportStackReserve = 256 * 1024;
+
+void* reportFiber = nullptr;
+DWORD reportThread = 0;  // the thread whose fibers the report fiber can run on
+DWORD reportCode = 0;
+HWND reportOwner = nullptr;
+
+// Names the exception in a box owned by the active window and ends the
+// process with the exception code as its status, so a crash never reads as
+// success to whoever waits for the process.
+[[noreturn]] void ShowReport(DWORD code, HWND owner) {
+  const std::u16string name = Utf8ToUtf16(ExceptionName(code));
+  MessageBoxW(owner, reinterpret_cast<const wchar_t*>(name.c_str()), L"Windows exception", MB_OK | MB_ICONERROR);
+  ExitProcess(code);
+}
+
+void WINAPI ReportFiberMain(void*) { ShowReport(reportCode, reportOwner); }
+
+// The last handler of the process. On the thread that started the runtime
+// the report moves to its own fiber, with a fresh stack, so that it shows
+// after a stack overflow too; the same thread, so the box can be owned by
+// that thread's active window. Elsewhere (another thread, a crash in the
+// report itself) it shows on the stack that is left, and where even that
+// fails, the process still ends with the code.
 LONG WINAPI ReportProcessorException(EXCEPTION_POINTERS* exception) {
   const DWORD code = exception->ExceptionRecord->ExceptionCode;
-  const std::u16string name = Utf8ToUtf16(ExceptionName(code));
-  MessageBoxW(GetActiveWindow(), reinterpret_cast<const wchar_t*>(name.c_str()), L"Windows exception",
-              MB_OK | MB_ICONERROR);
-  ExitProcess(code);
+  const HWND owner = GetActiveWindow();
+  if (reportFiber != nullptr && GetCurrentThreadId() == reportThread && GetCurrentFiber() != reportFiber) {
+    reportCode = code;
+    reportOwner = owner;
+    SwitchToFiber(reportFiber);
+  }
+  if (code == EXCEPTION_STACK_OVERFLOW) ExitProcess(code);
+  ShowReport(code, owner);
 }
 
 }  // namespace
@@ -30,5 +61,11 @@ LONG WINAPI ReportProcessorException(EXCEPTION_POINTERS* exception) {
 // error boxes stay as the user has them.
 void StartWin32Runtime() {
   SetSystemDriver(&systemDriver);
+  ULONG guarantee = kStackGuarantee;
+  SetThreadStackGuarantee(&guarantee);
+  if (reportFiber == nullptr && ThreadFiber() != nullptr) {
+    reportFiber = CreateFiberEx(kReportStackCommit, kReportStackReserve, 0, ReportFiberMain, nullptr);
+    reportThread = GetCurrentThreadId();
+  }
   SetUnhandledExceptionFilter(ReportProcessorException);
 }

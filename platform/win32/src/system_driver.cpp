@@ -12,6 +12,8 @@
 #include "platform/utf.h"
 #include "platform/win32/errors.h"
 
+#include "message_pump.h"
+
 namespace {
 
 std::wstring Wide(const std::string& text) {
@@ -44,41 +46,22 @@ TCommandResult Refused(const std::string& reason) {
 
 }  // namespace
 
-// Messages sent from other threads and processes (another program's
-// SendMessage, many of the system's own) are handled inside PeekMessage and
-// never returned from it. Their handlers may raise events, so the wait ends
-// once they have, even when no posted message came: GetMessage would go on
-// blocking with the events unseen until something was posted.
-void TWin32SystemDriver::WaitSystem() {
-  MSG message;
-  for (;;) {
-    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) break;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-      return;
-    }
-    if (!EventQueue().Empty()) return;
-    // Wakes for anything in the queue, sent messages included, also for
-    // what came before this call.
-    if (MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED) break;
-  }
-  // WM_QUIT; or a thread that can no longer wait for messages, which cannot
-  // go on waiting for them.
-  TEvent terminate;
-  terminate.id = AppTerminate;
-  PostEvent(terminate);
-}
+void TWin32SystemDriver::WaitSystem() { PumpUntilEvent(); }
 
 // The box is owned by the thread's active window, which is null while
 // another program is in the foreground; the focus it takes is given back to
-// the window that had it.
+// the window that had it. The events raised while it is open wait until it
+// is dismissed and whatever called Notify has returned.
 // NOTE: Wine 8.0 does not give a box shown with MB_TOPMOST the extended
 // style WS_EX_TOPMOST; Windows does.
 void TWin32SystemDriver::Notify(const std::string& text, bool serious) {
   HWND focus = GetFocus();
   const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
-  MessageBoxW(GetActiveWindow(), Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
+  {
+    const THoldEvents hold;
+    MessageBoxW(GetActiveWindow(), Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
+  }
+  EndInterruptedDrag();
   SetFocus(focus);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class TGadget;
 
@@ -51,8 +52,15 @@ struct TEvent {
 // counted in Dropped() and nothing already queued is touched. The events
 // already waiting were raised first and the loop must see them in that order;
 // a queue that is full means the loop has not run for 256 events (a modal
-// wait), and the user repeats what got lost (a click, a close request) while
-// the system re-sends paints for areas that are still invalid.
+// wait, such as the program's own message box), and the user repeats what
+// got lost (a click, a key).
+//
+// Two kinds are never lost that way, because nothing would bring them back:
+// a canvas's GadgetPaint (the canvas has validated its area, so the system
+// does not ask again) and a close request (WindowClose, AppTerminate). Such an
+// event is kept aside, one for each kind and source, and queued as soon as
+// Take makes room, behind the events that were waiting before it; Post
+// returns true for it.
 class TEventQueue {
  public:
   static constexpr std::size_t Capacity = 256;
@@ -62,13 +70,19 @@ class TEventQueue {
   std::size_t Size() const { return count_; }
   bool Empty() const { return count_ == 0; }
   std::uint64_t Dropped() const { return dropped_; }
+  // Events kept aside while the queue is full (see above).
+  std::size_t Kept() const { return kept_.size(); }
   void Clear();
 
  private:
+  static bool MustNotBeLost(const TEvent& event);
+  void Keep(const TEvent& event);
+
   TEvent ring_[Capacity];
   std::size_t head_ = 0;
   std::size_t count_ = 0;
   std::uint64_t dropped_ = 0;
+  std::vector<TEvent> kept_;  // at most one per kind and source, oldest first
 };
 
 // The application's one queue and its current event.

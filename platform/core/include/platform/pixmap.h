@@ -19,13 +19,17 @@ int BytesPerPixel(TPixelFormat format);
 // Bounds on what a loader will allocate for a picture, checked (in 64 bits)
 // before any pixel buffer is made: a hostile header must get a refusal, not an
 // allocation of gigabytes or an overflowed size on a 32-bit target.
+//
+// The byte bound is on the picture as the drawing layer copies it (RGBA, 4
+// bytes a pixel), whatever its own format: a picture that loads can always be
+// drawn.
 constexpr int kMaxPixmapDimension = 16384;                  // width and height each
-constexpr std::uint64_t kMaxPixmapBytes = 256ull << 20;     // one pixel buffer: 256 MiB
+constexpr std::uint64_t kMaxPixmapBytes = 256ull << 20;     // one RGBA pixel buffer: 256 MiB
 
 class TPixmap {
  public:
   // Returns null (and the reason in why) when width or height is not within
-  // 1 … kMaxPixmapDimension or the buffer would exceed kMaxPixmapBytes.
+  // 1 … kMaxPixmapDimension or its RGBA copy would exceed kMaxPixmapBytes.
   static std::unique_ptr<TPixmap> Create(int width, int height, TPixelFormat format,
                                          std::string* why = nullptr);
 
@@ -46,6 +50,7 @@ class TPixmap {
   std::uint32_t PixelRGBA(int x, int y) const;
 };
 
-// Checks width × height × bytesPerPixel against the bounds above; on refusal
-// returns false and the reason in why.
+// Checks width and height, and width × height × 4 (the RGBA copy; more when
+// bytesPerPixel is), against the bounds above; on refusal returns false and
+// the reason in why ("picture is too large: 9000 × 8000" for the bytes).
 bool CheckPixmapBounds(std::int64_t width, std::int64_t height, int bytesPerPixel, std::string* why);

@@ -9,9 +9,11 @@
 
 class TWin32SystemDriver : public TSystemDriver {
  public:
-  // Waits for a message and translates and dispatches one posted message,
-  // or returns once messages sent from other threads have raised an event.
-  // WM_QUIT becomes an AppTerminate event with no source.
+  // Dispatches one posted message, or returns once messages sent from
+  // other threads have raised an event, or once an event was raised inside
+  // one of the system's modal loops: the messages are dispatched on a fiber
+  // of their own, which this switches to and back from. WM_QUIT becomes an
+  // AppTerminate event with no source.
   void WaitSystem() override;
   void Notify(const std::string& text, bool serious) override;
   TCommandResult RunCommand(const std::string& commandLine) override;

@@ -1,0 +1,101 @@
+// killswitch's window resized by a drag of its right border, as a user drags
+// it: the canvas follows and is painted again while the button is still
+// held, not only once it is let go.
+//
+// NOTE: under Xvfb without a window manager Wine draws no frame, so there is
+// no border to grab; in a Wine virtual desktop (explorer /desktop=NAME,WxH)
+// Wine draws the frames and runs the system's own sizing loop. The test
+// makes one and moves itself and the program onto it; on Windows the same
+// runs on a desktop of its own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "killswitch_driver.h"
+
+namespace {
+
+using namespace killswitch_test;
+
+constexpr wchar_t kDesktop[] = L"KillSwitchResize";
+
+class KillSwitchResize : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (wintest::IsWine()) {
+      // Wine's explorer makes the desktop a window of its own on the display.
+      wchar_t explorer[MAX_PATH];
+      GetWindowsDirectoryW(explorer, MAX_PATH);
+      desktopWindow = wintest::StartProgram(std::wstring(explorer) + L"\\explorer.exe",
+                                            std::wstring(L"/desktop=") + kDesktop + L",1024x768", L"");
+      ASSERT_TRUE(desktopWindow) << "error " << desktopWindow.error;
+    }
+    desktop = CreateDesktopW(kDesktop, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    ASSERT_NE(desktop, nullptr) << "error " << GetLastError();
+    // This thread has no window yet, so it may move; its input then goes
+    // to that desktop, and EnumWindows lists that desktop's windows.
+    ASSERT_TRUE(SetThreadDesktop(desktop)) << "error " << GetLastError();
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    captures = std::wstring(temp) + L"killswitch-resize-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(captures.c_str(), nullptr);
+    ASSERT_EQ(app.Start(L"killswitch_probe.exe", {{L"PLATFORM_FRAME_CAPTURE", captures}}, kDesktop), "");
+    ASSERT_TRUE(wintest::WaitUntil([&] { return wintest::ReadFrameCount(captures) > 0; }, kStartMs));
+  }
+
+  void TearDown() override {
+    if (GetAsyncKeyState(VK_LBUTTON) < 0) wintest::SendOne(Mouse({0, 0}, MOUSEEVENTF_LEFTUP));
+    DeleteFileW((captures + L"\\frame-latest.ppm").c_str());
+    DeleteFileW((captures + L"\\frame-count.txt").c_str());
+    RemoveDirectoryW(captures.c_str());
+    if (desktopWindow) wintest::Kill(desktopWindow);
+  }
+
+  long Frames() const { return wintest::ReadFrameCount(captures); }
+  int FrameWidth() const {
+    wintest::TPpmImage frame;
+    return wintest::ReadPPM(captures + L"\\frame-latest.ppm", frame) ? frame.width : -1;
+  }
+
+  wintest::TProcess desktopWindow;
+  HDESK desktop = nullptr;
+  std::wstring captures;
+  TKillSwitch app;
+};
+
+TEST_F(KillSwitchResize, BorderDragRepaintsTheCanvasWhileTheButtonIsHeld) {
+  RECT frame;
+  ASSERT_TRUE(GetWindowRect(app.window, &frame));
+  const int widthBefore = frame.right - frame.left;
+  const POINT edge = {frame.right - 2, (frame.top + frame.bottom) / 2};
+  ASSERT_EQ(SendMessageW(app.window, WM_NCHITTEST, 0, MAKELPARAM(edge.x, edge.y)), HTRIGHT)
+      << "the right border is not where it was looked for";
+  ASSERT_TRUE(wintest::WaitUntil([&] { return FrameWidth() == 600; }, kStartMs));
+  const long framesBefore = Frames();
+
+  wintest::SendOne(Mouse(edge, 0));
+  wintest::SendOne(Mouse(edge, MOUSEEVENTF_LEFTDOWN));
+  for (int step = 1; step <= 20; ++step) {
+    Sleep(20);
+    wintest::SendOne(Mouse({edge.x + step * 5, edge.y}, 0));
+  }
+  // Still held: the window has grown, and the canvas with it has been
+  // presented at its new width.
+  RECT during = {};
+  const bool repainted = wintest::WaitUntil(
+      [&] {
+        GetWindowRect(app.window, &during);
+        return during.right - during.left > widthBefore + 50 && FrameWidth() > 650 && Frames() > framesBefore;
+      },
+      kStepMs);
+  EXPECT_TRUE(GetAsyncKeyState(VK_LBUTTON) < 0) << "the button is no longer held";
+  EXPECT_TRUE(repainted) << "window " << during.right - during.left << " wide (before: " << widthBefore
+                         << "), last frame " << FrameWidth() << " wide, frames " << Frames() << " (before: "
+                         << framesBefore << ")";
+
+  wintest::SendOne(Mouse({edge.x + 100, edge.y}, MOUSEEVENTF_LEFTUP));
+  EXPECT_TRUE(app.Running());
+}
+
+}  // namespace

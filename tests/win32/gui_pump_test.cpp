@@ -1,0 +1,133 @@
+// The wait for events under the system's modal loops: an event raised while
+// a scroll bar follows a held mouse button reaches WaitEvent at once, and a
+// paint or close request raised while the queue is full is not lost.
+#include <atomic>
+
+#include "gui_test_support.h"
+#include "platform/system.h"
+#include "platform/win32/system.h"
+
+#include "../support/wintest.h"
+
+namespace {
+
+class PumpTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    previous_ = SystemDriver();
+    SetSystemDriver(&driver_);
+  }
+  void TearDown() override {
+    SetSystemDriver(previous_);
+    GuiTest::TearDown();
+  }
+
+  TWin32SystemDriver driver_;
+  TSystemDriver* previous_ = nullptr;
+};
+
+bool LeftButtonHeld() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
+
+// The thumb of a scroll bar of this process, in screen coordinates.
+POINT ThumbCentre(HWND bar) {
+  SCROLLBARINFO info = {};
+  info.cbSize = sizeof info;
+  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
+          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
+}
+
+// The button goes down on the thumb and the mouse moves right, and the
+// button stays down: the scroll bar's tracking loop runs inside the wait for
+// as long as it is held. The positions it raises must come out of WaitEvent
+// while the button is still held. Should they not, a helper lets go of the
+// button after 10 s, so that the test fails instead of hanging.
+TEST_F(PumpTest, EventsRaisedWhileAScrollBarTracksTheHeldButtonReachWaitEvent) {
+  TGadget* window = MakeWindow(40, 40, 400, 200, WindowTitleBar, "Pump");
+  TGadget* slider = Make(GadgetSlider, window, 20, 40, 300, 20, SliderScrollBar | SliderHorizontal);
+  ASSERT_NE(slider, nullptr);
+  slider->SetRange(100, 1000);
+  const HWND bar = NativeHandle(slider);
+  SetForegroundWindow(NativeHandle(window));
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == NativeHandle(window); }));
+  Settle();
+
+  const POINT thumb = ThumbCentre(bar);
+  wintest::SendOne(wintest::Mouse(thumb, 0));
+  wintest::SendOne(wintest::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
+  std::atomic<bool> released{false};
+  std::atomic<bool> rescued{false};
+  wintest::TThread mover([&] {
+    for (int step = 1; step <= 20 && !released; ++step) {
+      Sleep(20);
+      wintest::SendOne(wintest::Mouse({thumb.x + step * 4, thumb.y}, 0));
+    }
+    for (int waited = 0; waited < 10000 && !released; waited += 20) Sleep(20);
+    if (!released) {
+      rescued = true;
+      wintest::SendOne(wintest::Mouse({thumb.x + 80, thumb.y}, MOUSEEVENTF_LEFTUP));
+    }
+  });
+
+  int moved = 0;
+  bool heldThroughout = true;
+  while (moved < 3 && !rescued) {
+    if (WaitEvent() != GadgetAction || CurrentEvent().source != slider) continue;
+    ++moved;
+    heldThroughout = heldThroughout && LeftButtonHeld() && !rescued;
+    EXPECT_GT(CurrentEvent().data, 0);
+    EXPECT_EQ(CurrentEvent().data, slider->SliderPosition());
+  }
+  EXPECT_EQ(moved, 3);
+  EXPECT_TRUE(heldThroughout) << "the positions came only once the button was let go";
+  EXPECT_FALSE(rescued);
+
+  released = true;
+  wintest::SendOne(wintest::Mouse({thumb.x + 80, thumb.y}, MOUSEEVENTF_LEFTUP));
+  mover.Join();
+  // Once the tracking loop has ended, the wait dispatches as before.
+  ASSERT_TRUE(PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0));
+  while (WaitEvent() != WindowClose) {
+  }
+  EXPECT_EQ(CurrentEvent().source, window);
+  EXPECT_FALSE(LeftButtonHeld());
+}
+
+// The program's own loop cannot take events while something else runs the
+// messages (here the test's pump, as a modal loop would): 300 mouse moves
+// over the canvas fill the queue. A paint of the canvas (which validates its
+// area, so the system does not ask again) and close requests then come.
+// Once the queue is drained there is exactly one paint and one close.
+TEST_F(PumpTest, PaintAndCloseRaisedWhileTheQueueIsFullComeOnceItDrains) {
+  TGadget* window = MakeWindow(40, 40, 300, 300, WindowTitleBar, "Full");
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 200, 200, 0);
+  ASSERT_NE(canvas, nullptr);
+  const HWND canvasHandle = NativeHandle(canvas);
+  Settle();
+
+  for (int i = 0; i < 300; ++i) SendMessageW(canvasHandle, WM_MOUSEMOVE, 0, MAKELPARAM(i % 200, i / 2));
+  ASSERT_EQ(EventQueue().Size(), TEventQueue::Capacity);
+  const std::uint64_t dropped = EventQueue().Dropped();
+  EXPECT_GT(dropped, 0u);
+
+  InvalidateRect(canvasHandle, nullptr, FALSE);
+  UpdateWindow(canvasHandle);
+  EXPECT_FALSE(GetUpdateRect(canvasHandle, nullptr, FALSE)) << "the canvas validates its area at once";
+  PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0);
+  PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(EventQueue().Dropped(), dropped) << "a paint or close request was dropped";
+
+  const std::vector<TEvent> events = TakeEvents();
+  const std::vector<TEvent> paints = EventsWithId(events, GadgetPaint);
+  ASSERT_EQ(paints.size(), 1u);
+  EXPECT_EQ(paints[0].source, canvas);
+  const std::vector<TEvent> closes = EventsWithId(events, WindowClose);
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].source, window);
+  EXPECT_EQ(events.back().id, WindowClose) << "behind what was waiting";
+  EXPECT_TRUE(TakeEvents().empty());
+}
+
+}  // namespace
