@@ -21,21 +21,28 @@ constexpr wchar_t kDesktop[] = L"KillSwitchResize";
 
 class KillSwitchResize : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // One desktop for the whole program: Wine's explorer makes it a window of
+  // its own on the display.
+  static void SetUpTestSuite() {
     if (wintest::IsWine()) {
-      // Wine's explorer makes the desktop a window of its own on the display.
       wchar_t explorer[MAX_PATH];
       GetWindowsDirectoryW(explorer, MAX_PATH);
       desktopWindow = wintest::StartProgram(std::wstring(explorer) + L"\\explorer.exe",
                                             std::wstring(L"/desktop=") + kDesktop + L",1024x768", L"");
-      ASSERT_TRUE(desktopWindow) << "error " << desktopWindow.error;
     }
     desktop = CreateDesktopW(kDesktop, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    ASSERT_NE(desktop, nullptr) << "error " << GetLastError();
     // This thread has no window yet, so it may move; its input then goes
     // to that desktop, and EnumWindows lists that desktop's windows.
-    ASSERT_TRUE(SetThreadDesktop(desktop)) << "error " << GetLastError();
+    if (desktop != nullptr) moved = SetThreadDesktop(desktop) != FALSE;
+  }
+  static void TearDownTestSuite() {
+    if (desktopWindow) wintest::Kill(desktopWindow);
+  }
 
+  void SetUp() override {
+    ASSERT_TRUE(!wintest::IsWine() || desktopWindow) << "explorer: error " << desktopWindow.error;
+    ASSERT_NE(desktop, nullptr) << "no desktop of its own";
+    ASSERT_TRUE(moved) << "SetThreadDesktop failed";
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     captures = std::wstring(temp) + L"killswitch-resize-" + std::to_wstring(GetCurrentProcessId());
@@ -49,7 +56,6 @@ class KillSwitchResize : public ::testing::Test {
     DeleteFileW((captures + L"\\frame-latest.ppm").c_str());
     DeleteFileW((captures + L"\\frame-count.txt").c_str());
     RemoveDirectoryW(captures.c_str());
-    if (desktopWindow) wintest::Kill(desktopWindow);
   }
 
   long Frames() const { return wintest::ReadFrameCount(captures); }
@@ -58,8 +64,9 @@ class KillSwitchResize : public ::testing::Test {
     return wintest::ReadPPM(captures + L"\\frame-latest.ppm", frame) ? frame.width : -1;
   }
 
-  wintest::TProcess desktopWindow;
-  HDESK desktop = nullptr;
+  static inline wintest::TProcess desktopWindow;
+  static inline HDESK desktop = nullptr;
+  static inline bool moved = false;
   std::wstring captures;
   TKillSwitch app;
 };

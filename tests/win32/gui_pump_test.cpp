@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "gui_test_support.h"
+#include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/win32/system.h"
 
@@ -92,6 +93,50 @@ TEST_F(PumpTest, EventsRaisedWhileAScrollBarTracksTheHeldButtonReachWaitEvent) {
   }
   EXPECT_EQ(CurrentEvent().source, window);
   EXPECT_FALSE(LeftButtonHeld());
+}
+
+// The program opens a box of its own while the thumb is dragged, and the
+// button goes up while the box is open: the box's loop takes that release.
+// Once the box is dismissed the drag must be over, not go on following a
+// mouse with no button held.
+TEST_F(PumpTest, ABoxOpenedDuringADragEndsTheDragWithIt) {
+  SetAppTitle("Pump box");
+  TGadget* window = MakeWindow(40, 300, 400, 200, WindowTitleBar, "Pump box");
+  TGadget* slider = Make(GadgetSlider, window, 20, 40, 300, 20, SliderScrollBar | SliderHorizontal);
+  ASSERT_NE(slider, nullptr);
+  slider->SetRange(100, 1000);
+  SetForegroundWindow(NativeHandle(window));
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == NativeHandle(window); }));
+  Settle();
+
+  const POINT thumb = ThumbCentre(NativeHandle(slider));
+  wintest::SendOne(wintest::Mouse(thumb, 0));
+  wintest::SendOne(wintest::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
+  for (int step = 1; step <= 5; ++step) wintest::SendOne(wintest::Mouse({thumb.x + step * 8, thumb.y}, 0));
+  wintest::TThread user([&] {
+    HWND box = wintest::FindMessageBox(L"Pump box", GetCurrentProcessId(), 10000);
+    wintest::SendOne(wintest::Mouse({thumb.x + 40, thumb.y}, MOUSEEVENTF_LEFTUP));
+    Sleep(200);
+    if (box) wintest::CloseMessageBox(box);
+    Sleep(300);
+    for (int step = 1; step <= 10; ++step) {
+      Sleep(20);
+      wintest::SendOne(wintest::Mouse({thumb.x + 40 + step * 10, thumb.y}, 0));
+    }
+    Sleep(500);
+    PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0);
+  });
+
+  while (WaitEvent() != GadgetAction || CurrentEvent().source != slider) {
+  }
+  driver_.Notify("a box in the middle of a drag", false);
+  const int afterBox = slider->SliderPosition();
+  while (WaitEvent() != WindowClose) {
+  }
+  user.Join();
+  EXPECT_GT(afterBox, 0);
+  EXPECT_EQ(slider->SliderPosition(), afterBox) << "the thumb followed the mouse after the drag had ended";
+  SetAppTitle("");
 }
 
 // The program's own loop cannot take events while something else runs the
