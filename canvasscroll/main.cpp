@@ -94,10 +94,10 @@ void Main() {
   int scrollX = 0;
   int scrollY = 0;
 
-  // Style 2: a scroll bar (the two low bits cleared), vertical (bit 1 clear).
+  // A scroll bar (the two low bits cleared) that is vertical.
   TGadget* verticalSlider =
       gui->CreateGadget(GadgetSlider, "", viewportPanel->GetWidth() + 30, 20, 20, viewportPanel->GetHeight(),
-                        mainWindow, 2);
+                        mainWindow, SliderScrollBar | SliderVertical);
   TGadget* horizontalSlider =
       gui->CreateGadget(GadgetSlider, "", 30, viewportPanel->GetHeight() + 20, viewportPanel->GetWidth(), 20,
                         mainWindow, SliderScrollBar | SliderHorizontal);

@@ -52,7 +52,7 @@ TEST(EventQueue, ActionOfASourceWithOneWaitingUpdatesItInPlace) {
   queue.Post(Make(GadgetAction, kSliderA, 1));
   queue.Post(Make(MouseDown, kSliderB, 1));
   TEvent update = Make(GadgetAction, kSliderA, 7);
-  update.mods = 2;
+  update.mods = ModifierCtrl;
   update.x = 30;
   update.y = 40;
   EXPECT_TRUE(queue.Post(update));
@@ -62,7 +62,7 @@ TEST(EventQueue, ActionOfASourceWithOneWaitingUpdatesItInPlace) {
   ASSERT_TRUE(queue.Take(first));
   EXPECT_EQ(first.id, GadgetAction);  // keeps its place ahead of the MouseDown
   EXPECT_EQ(first.data, 7);
-  EXPECT_EQ(first.mods, 2);
+  EXPECT_EQ(first.mods, ModifierCtrl);
   EXPECT_EQ(first.x, 30);
   EXPECT_EQ(first.y, 40);
 
@@ -170,16 +170,21 @@ TEST(EventQueue, ClearEmptiesWithoutCountingDrops) {
   EXPECT_FALSE(queue.Take(event));
 }
 
-// Posts an event on its third wait, as a window procedure run inside the
-// system's wait would.
+// Has nothing to dispatch until it has waited three times; then its next
+// dispatch posts an event, as a window procedure would.
 class TFakeSystem : public TSystemDriver {
  public:
-  void WaitSystem() override {
-    if (++waits == 3) PostEvent(Make(WindowClose, kSliderB, 42));
+  bool DispatchPending() override {
+    ++dispatches;
+    if (waits < 3) return false;
+    PostEvent(Make(WindowClose, kSliderB, 42));
+    return true;
   }
+  void WaitForInput() override { ++waits; }
   void Notify(const std::string&, bool) override {}
   TCommandResult RunCommand(const std::string&) override { return {}; }
   int waits = 0;
+  int dispatches = 0;
 };
 
 TEST(WaitEvent, WaitsOnTheSystemUntilAnEventIsQueued) {
@@ -188,6 +193,7 @@ TEST(WaitEvent, WaitsOnTheSystemUntilAnEventIsQueued) {
   EventQueue().Clear();
   EXPECT_EQ(WaitEvent(), WindowClose);
   EXPECT_EQ(system.waits, 3);
+  EXPECT_EQ(system.dispatches, 4) << "a wait only when a dispatch found nothing";
   EXPECT_EQ(CurrentEvent().source, kSliderB);
   EXPECT_EQ(CurrentEvent().data, 42);
 
@@ -195,6 +201,7 @@ TEST(WaitEvent, WaitsOnTheSystemUntilAnEventIsQueued) {
   PostEvent(Make(GadgetPaint, kSliderA));
   EXPECT_EQ(WaitEvent(), GadgetPaint);
   EXPECT_EQ(system.waits, 3);
+  EXPECT_EQ(system.dispatches, 4);
   EXPECT_TRUE(EventQueue().Empty());
   SetSystemDriver(nullptr);
 }

@@ -23,7 +23,8 @@ std::vector<std::string> calls;  // what the system driver and the window saw, i
 
 class TRecordingSystem : public TSystemDriver {
  public:
-  void WaitSystem() override {}
+  bool DispatchPending() override { return false; }
+  void WaitForInput() override {}
   void Notify(const std::string& text, bool serious) override {
     calls.push_back(std::string(serious ? "serious: " : "notify: ") + text);
   }

@@ -14,7 +14,7 @@ class CanvasGraphicsTest : public GuiTest {
 };
 
 TEST_F(CanvasGraphicsTest, CanvasGetsADefaultContextAtCreationAndKeepsIt) {
-  TGadget* window = MakeWindow(40, 40, 600, 330, 3);
+  TGadget* window = MakeWindow(40, 40, 600, 330, kResizableFrame);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
   ASSERT_NE(canvas, nullptr);
   TGraphics* graphics = canvas->CanvasGraphics();
@@ -31,7 +31,7 @@ TEST_F(CanvasGraphicsTest, CanvasGetsADefaultContextAtCreationAndKeepsIt) {
 // Other flags replace the context; the drawing layer must not keep drawing
 // into the one that is gone.
 TEST_F(CanvasGraphicsTest, ReplacingTheCurrentContextLeavesNoneCurrent) {
-  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 200, 100, 0);
   ASSERT_NE(canvas, nullptr);
   ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
@@ -46,7 +46,7 @@ TEST_F(CanvasGraphicsTest, ReplacingTheCurrentContextLeavesNoneCurrent) {
 }
 
 TEST_F(CanvasGraphicsTest, PanelsAndButtonsHaveNoGraphics) {
-  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   TGadget* panel = Make(GadgetPanel, window, 0, 0, 200, 100, PanelActive);
   TGadget* button = Make(GadgetButton, window, 0, 120, 80, 24, 0, "B");
   EXPECT_EQ(panel->CanvasGraphics(), nullptr);

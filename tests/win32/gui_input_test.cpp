@@ -10,9 +10,9 @@ using ButtonTest = GuiTest;
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
 
 TEST_F(ButtonTest, PushLikePushButtonIsAPlainPushButton) {
-  TGadget* window = MakeWindow(40, 40, 600, 330, 3);
+  TGadget* window = MakeWindow(40, 40, 600, 330, kResizableFrame);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
-  TGadget* button = Make(GadgetButton, canvas, 240, 190, 120, 30, 8, "Close");
+  TGadget* button = Make(GadgetButton, canvas, 240, 190, 120, 30, ButtonPushLike, "Close");
   ASSERT_NE(button, nullptr);
   const HWND hwnd = NativeHandle(button);
   EXPECT_EQ(StyleOf(hwnd),
@@ -41,7 +41,7 @@ TEST_F(ButtonTest, KindsBecomeTheirButtonStyles) {
       {ButtonOK, BS_DEFPUSHBUTTON, false, IDOK},
       {ButtonCancel, BS_PUSHBUTTON, false, IDCANCEL},
   };
-  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   for (const Case& c : cases) {
     TGadget* button = Make(GadgetButton, window, 10, 10, 100, 24, c.style, "B");
     ASSERT_NE(button, nullptr);
@@ -55,11 +55,11 @@ TEST_F(ButtonTest, KindsBecomeTheirButtonStyles) {
 // A button on each kind of parent; controls notify their direct parent,
 // which has to pass the click on.
 TEST_F(ButtonTest, ClickOnAnyParentRaisesGadgetAction) {
-  TGadget* window = MakeWindow(40, 40, 600, 330, 3);
+  TGadget* window = MakeWindow(40, 40, 600, 330, kResizableFrame);
   TGadget* panel = Make(GadgetPanel, window, 0, 0, 300, 200, PanelBorder | PanelActive);
   TGadget* canvas = Make(GadgetCanvas, window, 300, 0, 300, 200, 0);
   for (TGadget* parent : {window, panel, canvas}) {
-    TGadget* button = Make(GadgetButton, parent, 20, 20, 100, 30, 8, "Close");
+    TGadget* button = Make(GadgetButton, parent, 20, 20, 100, 30, ButtonPushLike, "Close");
     ASSERT_NE(button, nullptr);
     Settle();
     SendMessageW(NativeHandle(button), BM_CLICK, 0, 0);
@@ -71,9 +71,9 @@ TEST_F(ButtonTest, ClickOnAnyParentRaisesGadgetAction) {
 }
 
 TEST_F(ButtonTest, SpaceOnTheFocusedButtonClicksIt) {
-  TGadget* window = MakeWindow(40, 40, 600, 330, 3);
+  TGadget* window = MakeWindow(40, 40, 600, 330, kResizableFrame);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
-  TGadget* button = Make(GadgetButton, canvas, 240, 190, 120, 30, 8, "Close");
+  TGadget* button = Make(GadgetButton, canvas, 240, 190, 120, 30, ButtonPushLike, "Close");
   const HWND hwnd = NativeHandle(button);
   SetFocus(hwnd);
   ASSERT_EQ(GetFocus(), hwnd);
@@ -87,7 +87,7 @@ TEST_F(ButtonTest, SpaceOnTheFocusedButtonClicksIt) {
 }
 
 TEST_F(ButtonTest, CheckBoxReportsItsNewState) {
-  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   TGadget* check = Make(GadgetButton, window, 10, 10, 120, 24, ButtonCheckBox, "Check");
   Settle();
   for (int expected : {1, 0}) {
@@ -101,7 +101,7 @@ TEST_F(ButtonTest, CheckBoxReportsItsNewState) {
 using CanvasTest = GuiTest;
 
 TEST_F(CanvasTest, IsAClippingOwnDCPanelThatRaisesOneGadgetPaintPerPaint) {
-  TGadget* window = MakeWindow(40, 40, 600, 330, 3);
+  TGadget* window = MakeWindow(40, 40, 600, 330, kResizableFrame);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
   ASSERT_NE(canvas, nullptr);
   const HWND hwnd = NativeHandle(canvas);
@@ -128,7 +128,7 @@ TEST_F(CanvasTest, IsAClippingOwnDCPanelThatRaisesOneGadgetPaintPerPaint) {
 }
 
 TEST_F(CanvasTest, NeverErasesItsBackground) {
-  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 200, 100, 0);
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
@@ -144,8 +144,8 @@ TEST_F(CanvasTest, NeverErasesItsBackground) {
 }
 
 TEST_F(CanvasTest, MovingTheCanvasInsideItsPanelIsClippedByThePanel) {
-  TGadget* window = MakeWindow(100, 10, 400, 400, 15);
-  TGadget* panel = Make(GadgetPanel, window, 30, 20, 320, 240, 5);
+  TGadget* window = MakeWindow(100, 10, 400, 400, kFullFrame);
+  TGadget* panel = Make(GadgetPanel, window, 30, 20, 320, 240, PanelBorder | PanelActive);
   TGadget* canvas = Make(GadgetCanvas, panel, 0, 0, 800, 600, 0);
   ASSERT_NE(canvas, nullptr);
   EXPECT_NE(GetWindowLongW(NativeHandle(panel), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
@@ -164,7 +164,7 @@ TEST_F(CanvasTest, MovingTheCanvasInsideItsPanelIsClippedByThePanel) {
 // A destroyed gadget hands out no handle, whether its window was of the
 // kit's own classes or one of the system's controls.
 TEST_F(GuiTest, GadgetsOfADestroyedPanelLetGoOfTheirWindows) {
-  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   TGadget* panel = Make(GadgetPanel, window, 0, 0, 200, 150, 0);
   TGadget* button = Make(GadgetButton, panel, 10, 10, 80, 24, 0, "B");
   TGadget* slider = Make(GadgetSlider, panel, 10, 50, 100, 16, SliderHorizontal);
@@ -184,7 +184,7 @@ TEST_F(GuiTest, GadgetsOfADestroyedPanelLetGoOfTheirWindows) {
 }
 
 TEST_F(CanvasTest, FocusGoesToTheCanvasOnActivate) {
-  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 200, 100, 0);
   canvas->Activate(ActivateFocus);
   EXPECT_EQ(GetFocus(), NativeHandle(canvas));
@@ -204,7 +204,7 @@ class ActivePanelInput : public GuiTest, public ::testing::WithParamInterface<In
 
 TEST_P(ActivePanelInput, RaisesItsDocumentedEvent) {
   const InputCase& c = GetParam();
-  TGadget* window = MakeWindow(40, 40, 400, 300, 3);
+  TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);
   TGadget* panel = Make(GadgetPanel, window, 10, 10, 300, 200, PanelActive);
   const HWND hwnd = NativeHandle(panel);
   Settle();
@@ -247,12 +247,12 @@ TEST_P(ActivePanelInput, RaisesItsDocumentedEvent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ActivePanelInput,
-    ::testing::Values(InputCase{WM_LBUTTONDOWN, MK_LBUTTON, 10, 20, MouseDown, 1, 0},
-                      InputCase{WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, 5, 6, MouseDown, 2, 1},
-                      InputCase{WM_MBUTTONDOWN, MK_MBUTTON | MK_CONTROL | MK_SHIFT, 7, 8, MouseDown, 3, 3},
-                      InputCase{WM_LBUTTONUP, 0, 11, 12, MouseUp, 1, 0},
-                      InputCase{WM_RBUTTONUP, 0, 11, 12, MouseUp, 2, 0},
-                      InputCase{WM_MBUTTONUP, MK_CONTROL, 11, 12, MouseUp, 3, 2},
+    ::testing::Values(InputCase{WM_LBUTTONDOWN, MK_LBUTTON, 10, 20, MouseDown, MouseLeft, 0},
+                      InputCase{WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, 5, 6, MouseDown, MouseRight, ModifierShift},
+                      InputCase{WM_MBUTTONDOWN, MK_MBUTTON | MK_CONTROL | MK_SHIFT, 7, 8, MouseDown, MouseMiddle, ModifierCtrl | ModifierShift},
+                      InputCase{WM_LBUTTONUP, 0, 11, 12, MouseUp, MouseLeft, 0},
+                      InputCase{WM_RBUTTONUP, 0, 11, 12, MouseUp, MouseRight, 0},
+                      InputCase{WM_MBUTTONUP, MK_CONTROL, 11, 12, MouseUp, MouseMiddle, ModifierCtrl},
                       InputCase{WM_MOUSEMOVE, 0, 30, 40, MouseMove, 0, 0},
                       InputCase{WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), 50, 60, MouseWheel, 2, 0},
                       InputCase{WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 50, 60, MouseWheel, -1, 0},
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{WM_CHAR, 0x20AC, 0, 0, KeyChar, 0x20AC, 0}));
 
 TEST_F(GuiTest, FractionsOfAWheelNotchAddUp) {
-  TGadget* window = MakeWindow(40, 40, 400, 300, 3);
+  TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 300, 200, 0);
   Settle();
   for (int i = 0; i < 4; ++i) SendMessageW(NativeHandle(canvas), WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);
@@ -274,7 +274,7 @@ TEST_F(GuiTest, FractionsOfAWheelNotchAddUp) {
 }
 
 TEST_F(GuiTest, PassivePanelRaisesNoInputEvents) {
-  TGadget* window = MakeWindow(40, 40, 400, 300, 3);
+  TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);
   TGadget* panel = Make(GadgetPanel, window, 10, 10, 300, 200, PanelBorder);
   const HWND hwnd = NativeHandle(panel);
   Settle();
@@ -287,7 +287,7 @@ TEST_F(GuiTest, PassivePanelRaisesNoInputEvents) {
 }
 
 TEST_F(GuiTest, CanvasKeysGoToTheFocusedCanvas) {
-  TGadget* window = MakeWindow(40, 40, 400, 300, 3);
+  TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 300, 200, 0);
   canvas->Activate(ActivateFocus);
   Settle();

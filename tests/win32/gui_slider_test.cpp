@@ -10,10 +10,10 @@ class SliderTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     // canvasscroll's window: the sliders beside a 320 × 240 viewport.
-    window_ = MakeWindow(100, 10, 400, 400, 15);
+    window_ = MakeWindow(100, 10, 400, 400, kFullFrame);
     ASSERT_NE(window_, nullptr);
-    vertical_ = Make(GadgetSlider, window_, 350, 20, 20, 240, 2);
-    horizontal_ = Make(GadgetSlider, window_, 30, 260, 320, 20, 1);
+    vertical_ = Make(GadgetSlider, window_, 350, 20, 20, 240, SliderVertical);
+    horizontal_ = Make(GadgetSlider, window_, 30, 260, 320, 20, SliderScrollBar | SliderHorizontal);
     ASSERT_NE(vertical_, nullptr);
     ASSERT_NE(horizontal_, nullptr);
     vertical_->SetRange(240, 600);

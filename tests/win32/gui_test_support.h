@@ -14,6 +14,11 @@
 #include "platform/win32/gui.h"
 #include "platform/win32/start.h"
 
+// The two window styles the programs use: killswitch's frame (a title bar
+// and a sizing border) and canvasscroll's, which adds the menu and status bars.
+constexpr int kResizableFrame = WindowTitleBar | WindowResizable;
+constexpr int kFullFrame = WindowTitleBar | WindowResizable | WindowMenu | WindowStatus;
+
 inline HWND NativeHandle(TGadget* gadget) { return reinterpret_cast<HWND>(gadget->Query(QueryFrameHandle)); }
 
 // Dispatches every message the thread has until it has none.

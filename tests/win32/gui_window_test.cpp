@@ -64,7 +64,7 @@ TEST_F(WindowTest, TitledResizableWindowHasExactlyTheOverlappedStyles) {
 }
 
 TEST_F(WindowTest, MenuAndStatusBarTakeTheirRoomFromTheClientArea) {
-  TGadget* window = MakeWindow(100, 10, 400, 400, 15, "Scrolling Canvas Example");
+  TGadget* window = MakeWindow(100, 10, 400, 400, kFullFrame, "Scrolling Canvas Example");
   ASSERT_NE(window, nullptr);
   const HWND hwnd = NativeHandle(window);
   const HWND status = static_cast<TWindowsWindow*>(window)->StatusBar();
@@ -109,7 +109,7 @@ LRESULT CALLBACK CountingBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 TEST_F(WindowTest, StatusBarShowsTheTextAndFollowsResizes) {
-  TGadget* window = MakeWindow(100, 10, 400, 400, 15);
+  TGadget* window = MakeWindow(100, 10, 400, 400, kFullFrame);
   ASSERT_NE(window, nullptr);
   const HWND status = static_cast<TWindowsWindow*>(window)->StatusBar();
   window->SetStatusText("ImgX=480, ImgY=0");
@@ -246,7 +246,7 @@ DWORD WINAPI PostCloseRequestLater(void* window) {
 // an event, here a close request posted from another thread while it waits.
 TEST_F(WindowTest, WaitEventReturnsWhenAMessageRaisesAnEvent) {
   StartWin32Runtime();
-  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   ASSERT_NE(window, nullptr);
   Settle();
   HANDLE poster = CreateThread(nullptr, 0, PostCloseRequestLater, NativeHandle(window), 0, nullptr);
@@ -258,7 +258,7 @@ TEST_F(WindowTest, WaitEventReturnsWhenAMessageRaisesAnEvent) {
 }
 
 TEST_F(WindowTest, CloseRequestsRaiseWindowCloseAndTheWindowStays) {
-  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   ASSERT_NE(window, nullptr);
   const HWND hwnd = NativeHandle(window);
   Settle();
@@ -277,7 +277,7 @@ TEST_F(WindowTest, CloseRequestsRaiseWindowCloseAndTheWindowStays) {
 }
 
 TEST_F(WindowTest, SessionEndAsksTheApplicationToTerminate) {
-  TGadget* window = MakeWindow(40, 40, 300, 200, 3);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   ASSERT_NE(window, nullptr);
   Settle();
   EXPECT_EQ(SendMessageW(NativeHandle(window), WM_QUERYENDSESSION, 0, 0), TRUE);
@@ -294,7 +294,7 @@ TEST_F(WindowTest, SessionEndAsksTheApplicationToTerminate) {
 }
 
 TEST_F(WindowTest, MovingAndSizingRaiseWindowMoveAndWindowSize) {
-  TGadget* window = MakeWindow(40, 40, 300, 200, 15);
+  TGadget* window = MakeWindow(40, 40, 300, 200, kFullFrame);
   ASSERT_NE(window, nullptr);
   const HWND hwnd = NativeHandle(window);
   Settle();
@@ -317,8 +317,8 @@ TEST_F(WindowTest, MovingAndSizingRaiseWindowMoveAndWindowSize) {
 }
 
 TEST_F(WindowTest, ActivationRaisesWindowActivateAndGivesTheFocusBack) {
-  TGadget* first = MakeWindow(40, 40, 300, 200, 3);
-  TGadget* second = MakeWindow(400, 40, 300, 200, 3);
+  TGadget* first = MakeWindow(40, 40, 300, 200, kResizableFrame);
+  TGadget* second = MakeWindow(400, 40, 300, 200, kResizableFrame);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   TGadget* canvas = Make(GadgetCanvas, first, 0, 0, 200, 100, 0);
@@ -353,8 +353,8 @@ COLORREF ErasedColour(HWND hwnd) {
 }
 
 TEST_F(WindowTest, EachWindowKeepsItsOwnBackgroundColour) {
-  TGadget* black = MakeWindow(40, 40, 200, 150, 3);
-  TGadget* red = MakeWindow(300, 40, 200, 150, 3);
+  TGadget* black = MakeWindow(40, 40, 200, 150, kResizableFrame);
+  TGadget* red = MakeWindow(300, 40, 200, 150, kResizableFrame);
   ASSERT_NE(black, nullptr);
   ASSERT_NE(red, nullptr);
   black->SetColor(0, 0, 0);
@@ -379,7 +379,7 @@ TEST_F(WindowTest, EachWindowKeepsItsOwnBackgroundColour) {
 TEST_F(WindowTest, WithoutAnIconResourceTheClassHasTheSystemIcon) {
   // This test program has no icon 101; killswitch's own tests see its icon.
   ASSERT_EQ(FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kApplicationIconId), RT_GROUP_ICON), nullptr);
-  TGadget* window = MakeWindow(40, 40, 200, 150, 3);
+  TGadget* window = MakeWindow(40, 40, 200, 150, kResizableFrame);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(NativeHandle(window), GCLP_HICON)),
             LoadIconW(nullptr, IDI_APPLICATION));
@@ -397,7 +397,7 @@ TRect Expected(const TRect& placed, int parentWidth0, int parentHeight0, const T
 }
 
 TEST_F(WindowTest, ChildrenFollowTheirLayoutWhenTheFrameIsResized) {
-  TGadget* window = MakeWindow(20, 20, 600, 330, 3);
+  TGadget* window = MakeWindow(20, 20, 600, 330, kResizableFrame);
   ASSERT_NE(window, nullptr);
   const HWND hwnd = NativeHandle(window);
   const int width0 = window->ClientWidth();
@@ -407,7 +407,7 @@ TEST_F(WindowTest, ChildrenFollowTheirLayoutWhenTheFrameIsResized) {
   // a centred button on it; and a panel whose edges scale.
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
   canvas->SetLayout(EdgeFixed, EdgeFixed, EdgeFixed, EdgeFixed);
-  TGadget* button = Make(GadgetButton, canvas, 240, 190, 120, 30, 8, "Close");
+  TGadget* button = Make(GadgetButton, canvas, 240, 190, 120, 30, ButtonPushLike, "Close");
   TGadget* panel = Make(GadgetPanel, window, 30, 20, 100, 80, PanelBorder);
   panel->SetLayout(EdgeScaled, EdgeScaled, EdgeScaled, EdgeScaled);
   ASSERT_NE(button, nullptr);
@@ -436,7 +436,7 @@ TEST_F(WindowTest, ChildrenFollowTheirLayoutWhenTheFrameIsResized) {
 }
 
 TEST_F(WindowTest, MinimisingKeepsTheLayoutAndRestoringBringsItBack) {
-  TGadget* window = MakeWindow(20, 20, 400, 300, 3);
+  TGadget* window = MakeWindow(20, 20, 400, 300, kResizableFrame);
   ASSERT_NE(window, nullptr);
   const HWND hwnd = NativeHandle(window);
   TGadget* panel = Make(GadgetPanel, window, 10, 10, 200, 100, 0);

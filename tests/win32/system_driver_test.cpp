@@ -110,7 +110,7 @@ HWND MessageWindow(const wchar_t* className, WNDPROC procedure) {
                          nullptr);
 }
 
-TEST(WaitSystem, DispatchesOneMessageAndTurnsQuitIntoAppTerminate) {
+TEST(DispatchPending, DispatchesOneMessageAndTurnsQuitIntoAppTerminate) {
   HWND hwnd = MessageWindow(L"WaitSystemTest", CountingProc);
   ASSERT_NE(hwnd, nullptr);
   int dispatched = 0;
@@ -120,14 +120,15 @@ TEST(WaitSystem, DispatchesOneMessageAndTurnsQuitIntoAppTerminate) {
   EventQueue().Clear();
   PostMessageW(hwnd, WM_APP, 0, 0);
   PostMessageW(hwnd, WM_APP, 0, 0);
-  driver.WaitSystem();
-  EXPECT_EQ(dispatched, 1) << "one message per wait";
-  driver.WaitSystem();
+  EXPECT_TRUE(driver.DispatchPending());
+  EXPECT_EQ(dispatched, 1) << "one message per call";
+  EXPECT_TRUE(driver.DispatchPending());
   EXPECT_EQ(dispatched, 2);
+  EXPECT_FALSE(driver.DispatchPending()) << "nothing was left";
   EXPECT_TRUE(EventQueue().Empty());
 
   PostQuitMessage(0);
-  driver.WaitSystem();
+  EXPECT_TRUE(driver.DispatchPending());
   TEvent event;
   ASSERT_TRUE(EventQueue().Take(event));
   EXPECT_EQ(event.id, AppTerminate);
@@ -156,7 +157,7 @@ LRESULT CALLBACK RaisingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-TEST(WaitSystem, AnEventRaisedByAMessageSentFromAnotherThreadEndsTheWait) {
+TEST(WaitEvent, AnEventRaisedByAMessageSentFromAnotherThreadEndsTheWait) {
   HWND hwnd = MessageWindow(L"WaitSystemSentTest", RaisingProc);
   ASSERT_NE(hwnd, nullptr);
   TWin32SystemDriver driver;

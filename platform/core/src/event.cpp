@@ -86,7 +86,7 @@ int WaitEvent() {
     TSystemDriver* driver = SystemDriver();
     assert(driver != nullptr && "WaitEvent: no system driver installed to wait on");
     if (driver == nullptr) std::abort();  // the same broken invariant in a release build
-    driver->WaitSystem();
+    if (!driver->DispatchPending() && queue.Empty()) driver->WaitForInput();
   }
   queue.Take(CurrentEvent());
   return CurrentEvent().id;

@@ -15,7 +15,7 @@ std::wstring WideText(const std::string& text);
 // program's loop then takes it at once (message_pump.h).
 void PostGadgetEvent(int id, TGadget* source, int data = 0, int mods = 0, int x = 0, int y = 0);
 
-// The modifier keys held as the event's mods (1 Shift, 2 Ctrl, 4 Alt), from
+// The modifier keys held as the event's mods (TModifier bits), from
 // the thread's key state as of the message being handled.
 int KeyboardModifiers();
 

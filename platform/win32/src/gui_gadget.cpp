@@ -33,9 +33,9 @@ void PostGadgetEvent(int id, TGadget* source, int data, int mods, int x, int y) 
 
 int KeyboardModifiers() {
   int mods = 0;
-  if (GetKeyState(VK_SHIFT) < 0) mods |= 1;
-  if (GetKeyState(VK_CONTROL) < 0) mods |= 2;
-  if (GetKeyState(VK_MENU) < 0) mods |= 4;
+  if (GetKeyState(VK_SHIFT) < 0) mods |= ModifierShift;
+  if (GetKeyState(VK_CONTROL) < 0) mods |= ModifierCtrl;
+  if (GetKeyState(VK_MENU) < 0) mods |= ModifierAlt;
   return mods;
 }
 

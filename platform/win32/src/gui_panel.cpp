@@ -15,9 +15,9 @@ namespace {
 
 int MouseModifiers(WPARAM keyState) {
   int mods = 0;
-  if (keyState & MK_SHIFT) mods |= 1;
-  if (keyState & MK_CONTROL) mods |= 2;
-  if (GetKeyState(VK_MENU) < 0) mods |= 4;  // mouse messages do not carry Alt
+  if (keyState & MK_SHIFT) mods |= ModifierShift;
+  if (keyState & MK_CONTROL) mods |= ModifierCtrl;
+  if (GetKeyState(VK_MENU) < 0) mods |= ModifierAlt;  // mouse messages do not carry Alt
   return mods;
 }
 
@@ -110,7 +110,7 @@ bool TWindowsPanel::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-      button = message == WM_LBUTTONDOWN ? 1 : message == WM_RBUTTONDOWN ? 2 : 3;
+      button = message == WM_LBUTTONDOWN ? MouseLeft : message == WM_RBUTTONDOWN ? MouseRight : MouseMiddle;
       // A click focuses the panel, so its keys come here; the capture keeps
       // the matching MouseUp here when the button is let go outside.
       if (GetFocus() != hwnd_) SetFocus(hwnd_);
@@ -121,7 +121,7 @@ bool TWindowsPanel::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-      button = message == WM_LBUTTONUP ? 1 : message == WM_RBUTTONUP ? 2 : 3;
+      button = message == WM_LBUTTONUP ? MouseLeft : message == WM_RBUTTONUP ? MouseRight : MouseMiddle;
       PostInput(MouseUp, button, MouseModifiers(wParam), x, y);
       if (!(wParam & kAnyMouseButton) && GetCapture() == hwnd_) ReleaseCapture();
       return true;

@@ -17,7 +17,8 @@ struct TPumpState {
   void* programFiber = nullptr;
   void* dispatchFiber = nullptr;
   bool dispatchUnavailable = false;  // the fiber could not be made: dispatch inline
-  bool programWaiting = false;       // the program fiber is inside PumpUntilEvent
+  bool programWaiting = false;       // the program fiber is inside PumpPending
+  bool dispatched = false;           // what the dispatch fiber's last turn did
   int holds = 0;
   HWND drag = nullptr;
 };
@@ -31,36 +32,27 @@ void RaiseTerminate() {
   PostEvent(terminate);
 }
 
-// One turn of the wait: dispatches one posted message, or returns once the
-// queue holds an event. Messages sent from other threads and processes
-// (another program's SendMessage, many of the system's own) are handled
-// inside PeekMessage and never returned from it; their handlers may raise
-// events, so the queue is looked at after each wake (GetMessage would go on
-// blocking with the events unseen until something was posted).
-void DispatchOne() {
+// Dispatches one posted message; false when there is none. Messages sent
+// from other threads and processes (another program's SendMessage, many of
+// the system's own) are handled inside PeekMessage and never returned from
+// it; their handlers may raise events, which WaitEvent then finds.
+bool DispatchOnePending() {
   MSG message;
-  for (;;) {
-    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) break;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-      return;
-    }
-    if (!EventQueue().Empty()) return;
-    // Wakes for anything in the queue, sent messages included, also for
-    // what came before this call.
-    if (MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED) break;
+  if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (message.message == WM_QUIT) {
+    RaiseTerminate();
+  } else {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
   }
-  // WM_QUIT; or a thread that can no longer wait for messages, which cannot
-  // go on waiting for them.
-  RaiseTerminate();
+  return true;
 }
 
 void WINAPI DispatchFiberMain(void*) {
   ULONG guarantee = kStackGuarantee;
   SetThreadStackGuarantee(&guarantee);
   for (;;) {
-    DispatchOne();
+    pump.dispatched = DispatchOnePending();
     SwitchToFiber(pump.programFiber);
   }
 }
@@ -94,20 +86,25 @@ void* ThreadFiber() {
   return pump.programFiber;
 }
 
-void PumpUntilEvent() {
-  // Without a dispatch fiber, and for a wait asked for from inside a window
-  // procedure, the messages are dispatched right here.
-  if (!StartDispatchFiber() || GetCurrentFiber() != pump.programFiber) {
-    DispatchOne();
-    return;
-  }
+bool PumpPending() {
+  // Without a dispatch fiber, and when asked from inside a window procedure,
+  // the message is dispatched right here.
+  if (!StartDispatchFiber() || GetCurrentFiber() != pump.programFiber) return DispatchOnePending();
   pump.programWaiting = true;
   SwitchToFiber(pump.dispatchFiber);
   pump.programWaiting = false;
+  return pump.dispatched;
+}
+
+void WaitForMessages() {
+  if (MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED) {
+    RaiseTerminate();
+  }
 }
 
 void ServeProgram() {
   if (pump.holds > 0 || !pump.programWaiting || !OnDispatchFiber()) return;
+  pump.dispatched = true;
   SwitchToFiber(pump.programFiber);
 }
 

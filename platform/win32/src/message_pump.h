@@ -7,10 +7,12 @@
 // DispatchMessage call and returns only when the user lets go. A program whose
 // loop waited inside that call would see no event until then. So the
 // dispatching runs on the dispatch fiber, and the program's loop on the
-// thread's own fiber (the program fiber): WaitEvent switches to the dispatch
-// fiber, and whenever the kit queues an event there, even deep inside such a
-// modal loop, control switches straight back to the program, whose WaitEvent
-// returns. The next WaitEvent resumes the dispatch fiber where it left off.
+// thread's own fiber (the program fiber): WaitEvent's DispatchPending switches
+// to the dispatch fiber for one message, and whenever the kit queues an event
+// there, even deep inside such a modal loop, control switches straight back
+// to the program, whose WaitEvent returns. The next DispatchPending resumes
+// the dispatch fiber where it left off. Waiting for input (WaitForInput) is
+// done on the program fiber, between messages.
 // One thread throughout: the window procedures and the program never run at
 // the same time, they take turns.
 //
@@ -25,9 +27,15 @@
 // system cannot make it one.
 void* ThreadFiber();
 
-// Runs the thread's messages until the event queue holds an event. A WM_QUIT,
-// or a thread that can no longer wait for messages, raises AppTerminate.
-void PumpUntilEvent();
+// Dispatches one message the thread has, if any, on the dispatch fiber;
+// true when it did. A WM_QUIT raises AppTerminate. Where a modal loop of the
+// system's is under way on the dispatch fiber, this resumes it, and returns
+// once it has raised an event.
+bool PumpPending();
+
+// Blocks until the thread has a message or input (sent messages included);
+// a thread that can no longer wait raises AppTerminate.
+void WaitForMessages();
 
 // Called by the kit right after it queued an event: on the dispatch fiber,
 // and unless held, hands control to the program's loop at once.

@@ -46,7 +46,9 @@ TCommandResult Refused(const std::string& reason) {
 
 }  // namespace
 
-void TWin32SystemDriver::WaitSystem() { PumpUntilEvent(); }
+bool TWin32SystemDriver::DispatchPending() { return PumpPending(); }
+
+void TWin32SystemDriver::WaitForInput() { WaitForMessages(); }
 
 // The box is owned by the thread's active window, which is null while
 // another program is in the foreground; the focus it takes is given back to

@@ -17,7 +17,7 @@ enum TEventId : int {
   KeyUp = 0x202,           // data: virtual key code
   KeyChar = 0x203,         // data: UTF-16 code unit typed
 
-  MouseDown = 0x401,       // data: button (1 left, 2 right, 3 middle); x, y: client position
+  MouseDown = 0x401,       // data: TMouseButton; x, y: client position
   MouseUp = 0x402,         // data: button
   MouseMove = 0x403,       // data: 0; x, y: client position
   MouseWheel = 0x404,      // data: wheel delta in notches (positive: away from the user)
@@ -33,11 +33,25 @@ enum TEventId : int {
   WindowActivate = 0x4004, // the window became the active window
 };
 
+// A mouse event's data.
+enum TMouseButton : int {
+  MouseLeft = 1,
+  MouseRight = 2,
+  MouseMiddle = 3,
+};
+
+// The modifier keys held, as bits of an event's mods.
+enum TModifier : int {
+  ModifierShift = 1,
+  ModifierCtrl = 2,
+  ModifierAlt = 4,
+};
+
 struct TEvent {
   int id = 0;
   TGadget* source = nullptr;
   int data = 0;
-  int mods = 0;  // modifier keys held: 1 Shift, 2 Ctrl, 4 Alt
+  int mods = 0;  // modifier keys held: TModifier bits
   int x = 0;
   int y = 0;
 };
@@ -90,7 +104,7 @@ TEventQueue& EventQueue();
 bool PostEvent(const TEvent& event);
 TEvent& CurrentEvent();
 
-// Blocks, letting the system driver dispatch the thread's messages, until the
-// queue holds an event; that event becomes CurrentEvent() and its id is
-// returned.
+// Blocks, letting the system driver dispatch the thread's messages (and wait
+// for more while it has none), until the queue holds an event; that event
+// becomes CurrentEvent() and its id is returned.
 int WaitEvent();

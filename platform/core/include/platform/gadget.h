@@ -50,10 +50,11 @@ enum : int {
   ButtonPushLike = 8,
 };
 
-// Slider style: bit 1 selects horizontal; the style with the two low bits
-// cleared gives the kind.
+// Slider style: the bit of value 1 selects horizontal, and a slider without
+// it is vertical; the style with the two low bits cleared gives the kind.
 enum : int {
   SliderHorizontal = 1,
+  SliderVertical = 2,  // says vertical outright; the kit reads it as a style without SliderHorizontal
   SliderScrollBar = 0,
   SliderTrackBar = 4,
   SliderStepper = 8,

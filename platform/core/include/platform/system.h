@@ -15,8 +15,13 @@ class TSystemDriver {
  public:
   virtual ~TSystemDriver() = default;
 
-  // Blocks until the system has something for the thread, dispatching it.
-  virtual void WaitSystem() = 0;
+  // The two halves of the wait for an event, which WaitEvent runs until the
+  // queue holds one (the check of the queue is WaitEvent's):
+  // Dispatches one message the system has for the thread, if any, and says
+  // whether it did. Its handlers may raise events.
+  virtual bool DispatchPending() = 0;
+  // Blocks until the system has something for the thread.
+  virtual void WaitForInput() = 0;
 
   // A modal box with the application title as caption. Not serious: OK,
   // information icon, top-most. Serious: OK, warning icon, top-most.

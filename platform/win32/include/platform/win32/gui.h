@@ -43,13 +43,13 @@
 //   button: GadgetAction on BN_CLICKED; data 1/0 checked state for check
 //     boxes and radio buttons, 0 for push buttons.
 //   slider: GadgetAction when the position changed, data the new position.
-//   active panel, canvas: MouseDown/MouseUp (data 1 left, 2 right, 3
-//     middle), MouseMove, MouseWheel (data whole notches, positive away from
-//     the user; x, y client position), MouseEnter (before the first
-//     MouseMove after the pointer came in), MouseLeave; KeyDown/KeyUp (data
-//     the virtual key, also for WM_SYSKEYDOWN/UP), KeyChar (data the UTF-16
-//     unit). mods: 1 Shift, 2 Ctrl, 4 Alt. A mouse button press gives the
-//     panel the keyboard focus and captures the mouse until all buttons are up.
+//   active panel, canvas: MouseDown/MouseUp (data the TMouseButton),
+//     MouseMove, MouseWheel (data whole notches, positive away from the
+//     user; x, y client position), MouseEnter (before the first MouseMove
+//     after the pointer came in), MouseLeave; KeyDown/KeyUp (data the
+//     virtual key, also for WM_SYSKEYDOWN/UP), KeyChar (data the UTF-16
+//     unit). mods: TModifier bits. A mouse button press gives the panel the
+//     keyboard focus and captures the mouse until all buttons are up.
 //   canvas: one GadgetPaint per WM_PAINT.
 #pragma once
 

@@ -9,12 +9,15 @@
 
 class TWin32SystemDriver : public TSystemDriver {
  public:
-  // Dispatches one posted message, or returns once messages sent from
-  // other threads have raised an event, or once an event was raised inside
-  // one of the system's modal loops: the messages are dispatched on a fiber
-  // of their own, which this switches to and back from. WM_QUIT becomes an
-  // AppTerminate event with no source.
-  void WaitSystem() override;
+  // Dispatches one posted message (messages sent from other threads are
+  // handled on the way), on the message pump's fiber: inside one of the
+  // system's modal loops that goes on until the loop raises an event
+  // (message_pump.h). WM_QUIT becomes an AppTerminate event with no source.
+  bool DispatchPending() override;
+  // Wakes for anything in the thread's queue, sent messages included, also
+  // for what came before the call. A thread that can no longer wait raises
+  // AppTerminate.
+  void WaitForInput() override;
   void Notify(const std::string& text, bool serious) override;
   TCommandResult RunCommand(const std::string& commandLine) override;
 };
