@@ -1,8 +1,9 @@
 # add_import_check(<target> [GUI])
 #
 # Adds the test "imports.<target>": the built executable must be a PE32 i386
-# image that imports only DLLs that come with Windows, with ASLR and DEP on
-# (and, with GUI, the Windows GUI subsystem). It runs scripts/check-imports
+# image whose import table names only Windows' known DLLs, whose
+# delay-loaded DLLs (cmake/DelayImport.cmake) come with Windows, with ASLR
+# and DEP on (and, with GUI, the Windows GUI subsystem). It runs scripts/check-imports
 # on the build host, not under the emulator: a test whose command is a
 # script rather than a target is never handed to the emulator.
 set(IMPORT_CHECK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../scripts/check-imports)
