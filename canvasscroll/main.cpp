@@ -23,6 +23,7 @@
 #include "platform/streams.h"
 #include "platform/system.h"
 #include "platform/utf.h"
+#include "platform/win32/dll_search.h"
 #include "platform/win32/start.h"
 
 namespace {
@@ -133,4 +134,7 @@ void Main() {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return RunMain(Main); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  LoadDllsFromSystemFolderOnly();
+  return RunMain(Main);
+}

@@ -1,11 +1,12 @@
 # add_import_check(<target> [GUI])
 #
 # Adds the test "imports.<target>": the built executable must be a PE32 i386
-# image that imports only DLLs that come with Windows, with ASLR and DEP on,
-# large-address-aware
-# (and, with GUI, the Windows GUI subsystem). It runs scripts/check-imports
-# on the build host, not under the emulator: a test whose command is a
-# script rather than a target is never handed to the emulator.
+# image whose import table names only Windows' known DLLs, whose
+# delay-loaded DLLs (cmake/DelayImport.cmake) come with Windows, with ASLR
+# and DEP on, large-address-aware (and, with GUI, the Windows GUI subsystem).
+# It runs scripts/check-imports on the build host, not under the emulator: a
+# test whose command is a script rather than a target is never handed to the
+# emulator.
 set(IMPORT_CHECK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../scripts/check-imports)
 get_filename_component(IMPORT_CHECK_SCRIPT ${IMPORT_CHECK_SCRIPT} ABSOLUTE)
 

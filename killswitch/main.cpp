@@ -12,6 +12,7 @@
 #include "platform/incbin.h"
 #include "platform/loader.h"
 #include "platform/runtime.h"
+#include "platform/win32/dll_search.h"
 #include "platform/win32/start.h"
 #include "splash_jpg.h"
 
@@ -88,4 +89,7 @@ void KillSwitchMain() {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return RunMain(KillSwitchMain); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  LoadDllsFromSystemFolderOnly();
+  return RunMain(KillSwitchMain);
+}
