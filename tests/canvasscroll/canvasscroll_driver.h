@@ -106,13 +106,7 @@ inline TScrollState ScrollState(HWND bar) {
   return state;
 }
 
-// A rectangle of a window relative to the client area of another.
-inline RECT RectIn(HWND hwnd, HWND reference) {
-  RECT rect = {};
-  GetWindowRect(hwnd, &rect);
-  MapWindowPoints(HWND_DESKTOP, reference, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
+using wintest::RectIn;
 
 inline bool Vertical(HWND bar) { return (GetWindowLongW(bar, GWL_STYLE) & SBS_VERT) != 0; }
 

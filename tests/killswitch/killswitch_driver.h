@@ -181,11 +181,6 @@ inline POINT CentreOnScreen(HWND hwnd) {
 }
 
 // A gadget's rectangle in its parent's client coordinates.
-inline RECT RectInParent(HWND hwnd) {
-  RECT rect;
-  GetWindowRect(hwnd, &rect);
-  MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
+inline RECT RectInParent(HWND hwnd) { return wintest::RectIn(hwnd); }
 
 }  // namespace killswitch_test

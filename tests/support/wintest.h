@@ -13,6 +13,7 @@
 //   WaitExit(process, ms, &code)       wait for the exit; true and its exit code, false on timeout
 //   ReadPPM(path, image)               a binary PPM (P6, maxval 255) as TPpmImage
 //   ReadFrameCount(folder)             frame-count.txt of a frame-capture folder; -1 when absent
+//   RectIn(hwnd, reference)            hwnd's rectangle in reference's client coordinates (its parent's by default)
 //   Key(vk, flags), Mouse(at, flags)   SendInput records: a key, the mouse at a point of the screen
 //   TThread(body)                      a thread running body, joined when it goes
 //
@@ -65,6 +66,16 @@ inline bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) {
 
 inline bool WaitUntil(const std::function<bool()>& predicate, DWORD timeoutMs) {
   return PumpUntil(predicate, timeoutMs);
+}
+
+// A window's rectangle in the client coordinates of another (by default its
+// parent).
+inline RECT RectIn(HWND hwnd, HWND reference = nullptr) {
+  RECT rect = {};
+  GetWindowRect(hwnd, &rect);
+  MapWindowPoints(HWND_DESKTOP, reference != nullptr ? reference : GetParent(hwnd), reinterpret_cast<POINT*>(&rect),
+                  2);
+  return rect;
 }
 
 inline std::wstring WindowText(HWND hwnd) {

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/event.h"
 #include "platform/gadget.h"
-#include "platform/win32/gui.h"
+#include "gui.h"  // the backend's own classes, from platform/win32/src
 #include "platform/win32/start.h"
+
+#include "../support/wintest.h"
 
 // The two window styles the programs use: killswitch's frame (a title bar
 // and a sizing border) and canvasscroll's, which adds the menu and status bars.
@@ -30,19 +33,10 @@ inline void PumpMessages() {
   }
 }
 
-// Pumps until condition holds or about two seconds have passed, for what the
+// Pumps until condition holds or two seconds have passed, for what the
 // system does asynchronously (NOTE: Wine's X11 driver applies some size and
 // position changes only when the X server answers).
-template <typename Condition>
-bool PumpUntil(Condition condition) {
-  for (int round = 0; round < 200; ++round) {
-    PumpMessages();
-    if (condition()) return true;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  PumpMessages();
-  return condition();
-}
+inline bool PumpUntil(const std::function<bool()>& condition) { return wintest::PumpUntil(condition, 2000); }
 
 inline std::vector<TEvent> TakeEvents() {
   PumpMessages();
@@ -62,9 +56,7 @@ inline std::vector<TEvent> EventsWithId(const std::vector<TEvent>& events, int i
 
 // A child window's rectangle in its parent's client coordinates.
 inline TRect ChildRect(HWND child) {
-  RECT rect;
-  GetWindowRect(child, &rect);
-  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+  const RECT rect = wintest::RectIn(child);
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 

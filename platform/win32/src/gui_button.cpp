@@ -1,9 +1,9 @@
 // Buttons: the system's BUTTON control. It tells its parent of a click
 // (mouse, or Space while it has the focus) with WM_COMMAND / BN_CLICKED,
 // which the parent gadget hands back here as a GadgetAction.
-#include "gui_common.h"
+#include "gui_gadget.h"
 #include "platform/event.h"
-#include "platform/win32/gui.h"
+#include "gui.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TWindowsButton::TWindowsButton(const std::string& text, int x, int y, int width,
                                TWindowsGadget* parent, int style)
     : TWindowsGadget(GadgetButton, text, x, y, width, height, parent, style) {
   const HWND button =
-      CreateWindowExW(0, L"BUTTON", WideText(text).c_str(), NativeStyle(style) | WS_VISIBLE, x, y, width, height,
+      CreateWindowExW(0, L"BUTTON", Wide(text).c_str(), NativeStyle(style) | WS_VISIBLE, x, y, width, height,
                       parent->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(style))),
                       ModuleInstance(), nullptr);
   if (button == nullptr) return;

@@ -1,10 +1,10 @@
 // The kit's Windows driver: makes the gadgets of each class, owns the
 // desktop gadget, and is installed by StartWin32GUI.
-#include "gui_common.h"
+#include "gui_gadget.h"
 
 #include <commctrl.h>  // after windows.h, which it needs
 
-#include "platform/win32/gui.h"
+#include "gui.h"
 #include "platform/win32/start.h"
 
 namespace {

@@ -1,23 +1,16 @@
 // The part every native gadget shares: the pointer from an HWND back to its
-// gadget, moving child windows, text, and the helpers of gui_common.h.
-#include "gui_common.h"
+// gadget, moving child windows, text, and the helpers of gui_gadget.h.
+#include "gui_gadget.h"
 
+#include "gui.h"
 #include "message_pump.h"
-
 #include "platform/event.h"
-#include "platform/utf.h"
-#include "platform/win32/gui.h"
 
 namespace {
 // A window property rather than GWLP_USERDATA: the kit also tags the system's
 // controls (BUTTON, SCROLLBAR), whose user data belongs to their user.
 constexpr wchar_t kGadgetProperty[] = L"PlatformGadget";
 }  // namespace
-
-std::wstring WideText(const std::string& text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
 
 void PostGadgetEvent(int id, TGadget* source, int data, int mods, int x, int y) {
   TEvent event;
@@ -120,7 +113,7 @@ std::uintptr_t TWindowsGadget::Query(int what) {
 
 void TWindowsGadget::SetText(const std::string& text) {
   TGadget::SetText(text);
-  if (hwnd_ != nullptr) SetWindowTextW(hwnd_, WideText(text).c_str());
+  if (hwnd_ != nullptr) SetWindowTextW(hwnd_, Wide(text).c_str());
 }
 
 void TWindowsGadget::ApplyShape(const TRect& rect) {

@@ -5,11 +5,11 @@
 // carries the OpenGL graphics context the drawing layer draws into.
 #include <windowsx.h>
 
-#include "gui_common.h"
+#include "gui_gadget.h"
 #include "platform/event.h"
 #include "platform/graphics.h"
 #include "platform/win32/gl_driver.h"
-#include "platform/win32/gui.h"
+#include "gui.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TWindowsPanel::TWindowsPanel(int gadgetClass, const std::string& text, int x, in
   // surface, and an oversized child is cut to the panel's client area.
   const DWORD windowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   const DWORD extendedStyle = (style & PanelBorder) ? WS_EX_CLIENTEDGE : 0;
-  CreateWindowExW(extendedStyle, canvas_ ? kCanvasClassName : kPanelClassName, WideText(text).c_str(),
+  CreateWindowExW(extendedStyle, canvas_ ? kCanvasClassName : kPanelClassName, Wide(text).c_str(),
                   windowStyle, x, y, width, height, parent->Handle(), nullptr, ModuleInstance(),
                   static_cast<TWindowsGadget*>(this));
   if (hwnd_ != nullptr && canvas_ && GraphicsDriver() != nullptr) AttachGraphics(GraphicsDriver()->DefaultFlags());

@@ -3,10 +3,10 @@
 // of each user action with WM_HSCROLL / WM_VSCROLL; the parent gadget hands
 // it back here, where the new position is computed, clamped to the range and,
 // when it changed, raised as a GadgetAction with the position as data.
-#include "gui_common.h"
+#include "gui_gadget.h"
 #include "message_pump.h"
 #include "platform/event.h"
-#include "platform/win32/gui.h"
+#include "gui.h"
 
 TWindowsSlider::TWindowsSlider(int x, int y, int width, int height, TWindowsGadget* parent, int style)
     : TWindowsGadget(GadgetSlider, "", x, y, width, height, parent, style) {

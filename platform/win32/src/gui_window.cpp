@@ -1,13 +1,13 @@
 // Top-level windows: the kit's style bits as Win32 frame styles, the status
 // bar, and the frame's window procedure, which raises the window events and
 // lays out the children on every size change.
-#include "gui_common.h"
+#include "gui_gadget.h"
 #include "message_pump.h"
 
 #include <commctrl.h>  // after windows.h, which it needs
 
 #include "platform/event.h"
-#include "platform/win32/gui.h"
+#include "gui.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TWindowsWindow::TWindowsWindow(const std::string& text, int x, int y, int width,
   // An empty menu bar: the program adds no items, but the bar takes its room.
   if (style & WindowMenu) menu_ = CreateMenu();
   const RECT outer = OuterRect({GetX(), GetY(), width, height});
-  CreateWindowExW(0, kWindowClassName, WideText(text).c_str(), windowStyle_, outer.left, outer.top,
+  CreateWindowExW(0, kWindowClassName, Wide(text).c_str(), windowStyle_, outer.left, outer.top,
                   outer.right - outer.left, outer.bottom - outer.top, owner, menu_, ModuleInstance(),
                   static_cast<TWindowsGadget*>(this));
   if (hwnd_ == nullptr) return;
@@ -124,7 +124,7 @@ void TWindowsWindow::SetColor(int red, int green, int blue) { SetBackground(red,
 // set only when it differs from what the bar shows.
 void TWindowsWindow::SetStatusText(const std::string& text) {
   if (statusBar_ == nullptr) return;
-  const std::wstring wide = WideText(text);
+  const std::wstring wide = Wide(text);
   const LRESULT lengthAndType = SendMessageW(statusBar_, SB_GETTEXTLENGTHW, 0, 0);
   if (LOWORD(lengthAndType) == wide.size()) {
     std::wstring shown(wide.size() + 1, L'\0');

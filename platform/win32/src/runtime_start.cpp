@@ -2,12 +2,12 @@
 // processor exception that nothing handles.
 #include <windows.h>
 
-#include "platform/utf.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/start.h"
 #include "platform/win32/system.h"
 
 #include "message_pump.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ HWND reportOwner = nullptr;
 // process with the exception code as its status, so a crash never reads as
 // success to whoever waits for the process.
 [[noreturn]] void ShowReport(DWORD code, HWND owner) {
-  const std::u16string name = Utf8ToUtf16(ExceptionName(code));
-  MessageBoxW(owner, reinterpret_cast<const wchar_t*>(name.c_str()), L"Windows exception", MB_OK | MB_ICONERROR);
+  MessageBoxW(owner, Wide(ExceptionName(code)).c_str(), L"Windows exception", MB_OK | MB_ICONERROR);
   ExitProcess(code);
 }
 

@@ -9,17 +9,12 @@
 
 #include "platform/event.h"
 #include "platform/runtime.h"
-#include "platform/utf.h"
 #include "platform/win32/errors.h"
 
 #include "message_pump.h"
+#include "wide_text.h"
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  const std::u16string utf16 = Utf8ToUtf16(text);
-  return std::wstring(utf16.begin(), utf16.end());
-}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 

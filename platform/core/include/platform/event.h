@@ -56,6 +56,27 @@ struct TEvent {
   int y = 0;
 };
 
+// What raises each event, with the gadget as source (the GUI kit's contract
+// with programs, kept by every backend):
+//   window: WindowClose (WM_CLOSE; the window is not destroyed), WindowSize
+//     (x, y: ClientWidth, ClientHeight), WindowMove (x, y: the position the
+//     window's shape is given in: the outer frame's top-left, or the client
+//     area's with WindowClientCoords), WindowActivate, AppTerminate (no
+//     source; WM_QUERYENDSESSION or WM_ENDSESSION, once per session end; the
+//     system driver's wait turns WM_QUIT into one too). A window raises no
+//     WindowSize or WindowMove while it is being created.
+//   button: GadgetAction on BN_CLICKED; data 1/0 checked state for check
+//     boxes and radio buttons, 0 for push buttons.
+//   slider: GadgetAction when the position changed, data the new position.
+//   active panel, canvas: MouseDown/MouseUp (data the TMouseButton),
+//     MouseMove, MouseWheel (data whole notches, positive away from the
+//     user; x, y client position), MouseEnter (before the first MouseMove
+//     after the pointer came in), MouseLeave; KeyDown/KeyUp (data the
+//     virtual key, also for WM_SYSKEYDOWN/UP), KeyChar (data the UTF-16
+//     unit). mods: TModifier bits. A mouse button press gives the panel the
+//     keyboard focus and captures the mouse until all buttons are up.
+//   canvas: one GadgetPaint per WM_PAINT.
+
 // A fixed ring of 256 events, taken strictly in the order they were posted.
 //
 // Coalescing: a GadgetAction from a source that still has a GadgetAction

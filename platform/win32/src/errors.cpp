@@ -5,24 +5,23 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/utf.h"
+#include "wide_text.h"
 
 std::string SystemErrorText(DWORD code) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::u16string text;
-  if (length > 0 && buffer) text.assign(buffer, buffer + length);
-  if (buffer) LocalFree(buffer);
+  std::size_t kept = length > 0 && buffer ? length : 0;
   // The system's messages end in a full stop and CR LF, which would sit
   // badly inside a sentence of ours.
-  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ' ||
-                           text.back() == u'.')) {
-    text.pop_back();
+  while (kept > 0 && (buffer[kept - 1] == L'\r' || buffer[kept - 1] == L'\n' || buffer[kept - 1] == L' ' ||
+                      buffer[kept - 1] == L'.')) {
+    --kept;
   }
-  if (text.empty()) return "error " + std::to_string(code);
-  return Utf16ToUtf8(text);
+  const std::string text = kept > 0 ? Narrow(buffer, kept) : "error " + std::to_string(code);
+  if (buffer) LocalFree(buffer);
+  return text;
 }
 
 std::string ExceptionName(DWORD code) {

@@ -30,27 +30,13 @@
 //
 // Threads: the gadgets, their window procedures and the event queue belong
 // to the one thread that makes the windows and waits for events; nothing is
-// locked. Other threads may post messages to the windows.
+// locked. Other threads may post messages to the windows. The window
+// procedures run on the message pump's dispatch fiber of that thread, or on
+// the program's own fiber for what the program itself sets off
+// (message_pump.h).
 //
-// Events, with the gadget as source:
-//   window: WindowClose (WM_CLOSE; the window is not destroyed), WindowSize
-//     (x, y: ClientWidth, ClientHeight), WindowMove (x, y: the position the
-//     window's shape is given in: the outer frame's top-left, or the client
-//     area's with WindowClientCoords), WindowActivate, AppTerminate (no
-//     source; WM_QUERYENDSESSION or WM_ENDSESSION, once per session end; the
-//     system driver's wait turns WM_QUIT into one too). A window raises no
-//     WindowSize or WindowMove while it is being created.
-//   button: GadgetAction on BN_CLICKED; data 1/0 checked state for check
-//     boxes and radio buttons, 0 for push buttons.
-//   slider: GadgetAction when the position changed, data the new position.
-//   active panel, canvas: MouseDown/MouseUp (data the TMouseButton),
-//     MouseMove, MouseWheel (data whole notches, positive away from the
-//     user; x, y client position), MouseEnter (before the first MouseMove
-//     after the pointer came in), MouseLeave; KeyDown/KeyUp (data the
-//     virtual key, also for WM_SYSKEYDOWN/UP), KeyChar (data the UTF-16
-//     unit). mods: TModifier bits. A mouse button press gives the panel the
-//     keyboard focus and captures the mouse until all buttons are up.
-//   canvas: one GadgetPaint per WM_PAINT.
+// The events each gadget raises are the kit's contract with programs and
+// are listed in platform/event.h.
 #pragma once
 
 #include <windows.h>

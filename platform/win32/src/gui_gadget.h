@@ -1,4 +1,4 @@
-// What the kit's gadget files share: text at the Win32 edge, posting events,
+// What the kit's gadget files share (gui_gadget.cpp): posting events,
 // modifier keys, passing control notifications on, the module and the work area.
 #pragma once
 
@@ -6,10 +6,9 @@
 
 #include <string>
 
-class TGadget;
+#include "wide_text.h"
 
-// UTF-8 from inside the kit, as the UTF-16 the wide entry points take.
-std::wstring WideText(const std::string& text);
+class TGadget;
 
 // Posts an event to the application's queue; on the dispatch fiber the
 // program's loop then takes it at once (message_pump.h).
