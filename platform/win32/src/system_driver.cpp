@@ -52,6 +52,13 @@ TCommandResult Refused(const std::string& reason) {
 void TWin32SystemDriver::WaitSystem() {
   MSG message;
   for (;;) {
+    // Sent messages first, and the events they raised before anything
+    // posted or painted: a PeekMessage that removes would hand out a pending
+    // WM_PAINT (a scroll bar invalidated by the move just sent) and have it
+    // drawn before the program sees the move, so every scroll frame waited
+    // for a scroll-bar redraw. The system ranks paints last as well.
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    if (!EventQueue().Empty()) return;
     if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) break;
       TranslateMessage(&message);
