@@ -818,6 +818,34 @@ void FrameTimeCase() {
   tail.bare = median.bare;
   table.push_back(median);
   table.push_back(tail);
+
+  // What the picture's copy costs in a frame, two ways: glDrawPixels from
+  // memory at every present, and a texture uploaded once drawn as a quad.
+  TRow copyWays{"scroll frame, floor_gl: textured quad (ours column) against glDrawPixels", TUnit::Seconds, {}, {},
+                "an 800x600 picture per present, both in floor_gl; a comparison, not a floor"};
+  TProgram drawPixels, quad;
+  drawPixels.Start(L"floor_gl.exe", L"scroll copy");
+  quad.Start(L"floor_gl.exe", L"scroll texture");
+  for (TProgram* program : {&drawPixels, &quad}) program->WaitFirstPicture();
+  for (int round = 0; round < options.scrollRounds; ++round) {
+    for (TProgram* program : {&quad, &drawPixels}) {
+      const HWND window = wintest::FindProcessWindow(program->process.pid, L"Floor", kStartMs);
+      if (!window) Fail("floor_gl showed no window");
+      int x = 0, y = 0;
+      for (const TMove& move : sequence) {
+        (move.horizontal ? x : y) = move.position;
+        const LONG presents = program->Stamp().presents;
+        const LONGLONG sent = BenchNow();
+        canvasscroll_test::Send(window, WM_APP + 1, MAKEWPARAM(x, y), 1);
+        const TBenchStamp shown = program->WaitFor(
+            [&](const TBenchStamp& s) { return s.presents > presents && s.canvasX == -x && s.canvasY == -y; },
+            kStartMs, "a move's present");
+        (program == &quad ? copyWays.ours : copyWays.floor).push_back(Elapsed(sent, shown.lastPresent));
+        Sleep(settleMs);
+      }
+    }
+  }
+  table.push_back(copyWays);
 }
 
 void ScrollCase() {
