@@ -36,7 +36,19 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a .lib .dll.a)
 # -static keeps libgcc, libstdc++ and the rest out of the import table;
 # ASLR (--dynamicbase, which also keeps the .reloc section) and DEP
 # (--nxcompat) are what Windows expects of a current executable.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--dynamicbase -Wl,--nxcompat")
+#
+# Each function and each object in a section of its own, and the linker
+# drops the sections nothing reaches (--gc-sections): the dependencies
+# (built with this file too) bring whole libraries of which the programs call
+# a few entry points.
+# NOTE: the linker keeps every .eh_frame section (KEEP in its default
+# script), and a function's unwind entry refers to it, so a function that has
+# one is never dropped. C code gets none: no exception passes through the C
+# libraries (their errors return to the loaders by longjmp), and without
+# unwind tables the collection reaches their unused parts.
+set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables")
+set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--dynamicbase -Wl,--nxcompat -Wl,--gc-sections")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,--dynamicbase -Wl,--nxcompat")
 
 get_filename_component(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run ABSOLUTE)

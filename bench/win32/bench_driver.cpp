@@ -1,20 +1,27 @@
-// bench_driver: the programs' own work measured against its floor, on
-// Windows or under Wine. Each case runs several rounds, ours and the floor
-// alternating, and prints per case the median of ours, the median of the
-// floor, their ratio and both ranges (min–max). The floors are minimal
-// programs that do only what the case cannot do without (floor_gl,
-// floor_kill), measured in the same run on the same machine.
+// bench_driver: the programs' own work measured against two floors, on
+// Windows or under Wine. Each case runs several rounds, ours and the floors
+// alternating, and prints per case the median of ours, of the same-work
+// floor and of the bare floor, the ratio of ours to each, and the three
+// ranges (min–max). Both floors are measured in the same run on the same
+// machine:
+//   the same-work floor (floor_killswitch, floor_canvasscroll, floor_kill)
+//     shows the same window with the same controls and does the same work
+//     per event with plain Win32 and OpenGL calls, so ours over it is the
+//     platform's own overhead;
+//   the bare floor (floor_gl) is the least a program can do for the case.
 //
 //   bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll]
 //
-//   --quick  two rounds, a 1 s idle and a 100-move burst: proves the
-//            benchmark works, says little
-//   --tsv    no header; one line per row: case, ours, floor, ratio,
-//            ours min–max, floor min–max, note, separated by tabs
+//   --quick  two rounds, a 1 s idle, 40 timed moves and a 100-move burst:
+//            proves the benchmark works, says little
+//   --tsv    no header; one line per row, separated by tabs: case, ours,
+//            same-work floor, ratio, bare floor, ratio, the three
+//            min–max ranges, note
 //   --only   that case alone (idle includes the footprint)
 //
 // Cases: the kill (Alt+P until both stand-in games have ended), start-up to
-// the first frame, idle cost, a burst of scroll-bar moves, and footprint.
+// the first frame, idle cost, footprint, the time from one scroll-bar move to
+// its present, and a burst of moves.
 // The programs are their benchmark variants (killswitch_bench,
 // canvasscroll_bench): the programs as shipped with present_stamp.cpp linked
 // in, which records each present in a stamp block (bench_stamp.h).
@@ -27,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -43,7 +51,8 @@ struct TOptions {
   int scrollRounds = 5;
   int idleRounds = 3;
   DWORD idleMs = 10000;
-  int scrollMoves = 1000;
+  int scrollMoves = 1000;   // the burst
+  int frameMoves = 100;     // timed single moves per round and program
   std::wstring only;  // one case, or empty for all
 } options;
 
@@ -326,12 +335,18 @@ struct TRow {
   std::string name;
   TUnit unit;
   std::vector<double> ours;
-  std::vector<double> floor;
+  std::vector<double> floor;  // the same-work floor
   std::string note;
+  std::vector<double> bare;   // the bare floor; empty where the case has none
+  double percentile = 50;     // the figure printed for each column
 
   void Add(double oursValue, double floorValue) {
     ours.push_back(oursValue);
     floor.push_back(floorValue);
+  }
+  void Add(double oursValue, double floorValue, double bareValue) {
+    Add(oursValue, floorValue);
+    bare.push_back(bareValue);
   }
 };
 
@@ -342,6 +357,16 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The p-th percentile, the nearest rank (50: the median).
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  if (p == 50) return Median(std::move(values));
+  std::sort(values.begin(), values.end());
+  std::size_t rank = static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size()) + 0.999999);
+  rank = std::min(std::max<std::size_t>(rank, 1), values.size());
+  return values[rank - 1];
 }
 
 std::string Format(double value, TUnit unit) {
@@ -379,18 +404,21 @@ std::string Range(const std::vector<double>& values, TUnit unit) {
 
 void PrintTable() {
   std::vector<std::vector<std::string>> lines;
+  const auto ratio = [](double ours, double floor) -> std::string {
+    if (ours < 0 || floor <= 0) return "n/a";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", ours / floor);
+    return text;
+  };
   for (const TRow& row : table) {
     const bool known = std::none_of(row.ours.begin(), row.ours.end(), [](double v) { return v < 0; });
-    const double ours = known ? Median(row.ours) : -1;
-    const double floor = row.floor.empty() ? -1 : Median(row.floor);
-    std::string ratio = "n/a";
-    if (ours >= 0 && floor > 0) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%.2f", ours / floor);
-      ratio = text;
-    }
-    lines.push_back({row.name, Format(ours, row.unit), row.floor.empty() ? "-" : Format(floor, row.unit), ratio,
-                     known ? Range(row.ours, row.unit) : "n/a", Range(row.floor, row.unit), row.note});
+    const double ours = known ? Percentile(row.ours, row.percentile) : -1;
+    const double floor = row.floor.empty() ? -1 : Percentile(row.floor, row.percentile);
+    const double bare = row.bare.empty() ? -1 : Percentile(row.bare, row.percentile);
+    lines.push_back({row.name, Format(ours, row.unit), row.floor.empty() ? "-" : Format(floor, row.unit),
+                     row.floor.empty() ? "-" : ratio(ours, floor), row.bare.empty() ? "-" : Format(bare, row.unit),
+                     row.bare.empty() ? "-" : ratio(ours, bare), known ? Range(row.ours, row.unit) : "n/a",
+                     Range(row.floor, row.unit), Range(row.bare, row.unit), row.note});
   }
   if (options.tsv) {
     for (const auto& line : lines) {
@@ -398,8 +426,9 @@ void PrintTable() {
       std::printf("\n");
     }
   } else {
-    lines.insert(lines.begin(), {"case", "ours", "floor", "ratio", "ours min-max", "floor min-max", "note"});
-    std::vector<std::size_t> widths(7, 0);
+    lines.insert(lines.begin(), {"case", "ours", "same-work", "ratio", "bare", "ratio", "ours min-max",
+                                 "same-work min-max", "bare min-max", "note"});
+    std::vector<std::size_t> widths(lines.front().size(), 0);
     for (const auto& line : lines) {
       for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], line[i].size());
     }
@@ -506,14 +535,17 @@ void StartUpCase() {
   Progress("start-up to the first frame");
   struct TRows {
     const wchar_t* exe;
+    const wchar_t* sameWork;
     TRow total, loading, own;
   };
   std::vector<TRows> programs;
-  for (auto [exe, name] : {std::pair{L"killswitch_bench.exe", "killswitch"},
-                           std::pair{L"canvasscroll_bench.exe", "canvasscroll"}}) {
+  for (auto [exe, sameWork, name] :
+       {std::tuple{L"killswitch_bench.exe", L"floor_killswitch.exe", "killswitch"},
+        std::tuple{L"canvasscroll_bench.exe", L"floor_canvasscroll.exe", "canvasscroll"}}) {
     const std::string prefix = std::string("start-up, ") + name + ": ";
-    programs.push_back({exe,
-                        {prefix + "to first frame", TUnit::Seconds, {}, {}, "floor: floor_gl"},
+    const std::string floors = std::string("floors: floor_") + name + ", floor_gl";
+    programs.push_back({exe, sameWork,
+                        {prefix + "to first frame", TUnit::Seconds, {}, {}, floors},
                         {prefix + "loading, until its own code runs", TUnit::Seconds, {}, {},
                          "the system maps it and the DLLs it imports"},
                         {prefix + "its own code, until first frame", TUnit::Seconds, {}, {},
@@ -522,14 +554,18 @@ void StartUpCase() {
   // A first run of each outside the figures: the first OpenGL context of a
   // session, and the first start of an executable, cost far more.
   StartUp(L"floor_gl.exe");
-  for (const TRows& rows : programs) StartUp(rows.exe);
+  for (const TRows& rows : programs) {
+    StartUp(rows.exe);
+    StartUp(rows.sameWork);
+  }
   for (int round = 0; round < options.rounds; ++round) {
     for (TRows& rows : programs) {
       const TStartUp ours = StartUp(rows.exe);
-      const TStartUp floor = StartUp(L"floor_gl.exe");
-      rows.total.Add(ours.total, floor.total);
-      rows.loading.Add(ours.loading, floor.loading);
-      rows.own.Add(ours.own, floor.own);
+      const TStartUp floor = StartUp(rows.sameWork);
+      const TStartUp bare = StartUp(L"floor_gl.exe");
+      rows.total.Add(ours.total, floor.total, bare.total);
+      rows.loading.Add(ours.loading, floor.loading, bare.loading);
+      rows.own.Add(ours.own, floor.own, bare.own);
     }
   }
   for (const TRows& rows : programs) {
@@ -608,36 +644,41 @@ void IdleAndFootprintCases() {
   const char* source = wintest::IsWine() ? "; from Linux's /proc under Wine" : "";
   struct TProgramRows {
     const wchar_t* exe;
+    const wchar_t* sameWork;
     const char* name;
     TRow cpu, wakeups, presents, memory, pointed;
   };
   std::vector<TProgramRows> programs;
-  for (auto [exe, name] : {std::pair{L"killswitch_bench.exe", "killswitch"},
-                           std::pair{L"canvasscroll_bench.exe", "canvasscroll"}}) {
+  for (auto [exe, sameWork, name] :
+       {std::tuple{L"killswitch_bench.exe", L"floor_killswitch.exe", "killswitch"},
+        std::tuple{L"canvasscroll_bench.exe", L"floor_canvasscroll.exe", "canvasscroll"}}) {
     const std::string prefix = "idle " + seconds + ": ";
-    programs.push_back({exe, name,
-                        {prefix + "CPU time, " + name, TUnit::Seconds, {}, {}, "floor: floor_gl"},
+    const std::string floors = std::string("floors: floor_") + name + ", floor_gl";
+    programs.push_back({exe, sameWork, name,
+                        {prefix + "CPU time, " + name, TUnit::Seconds, {}, {}, floors},
                         {prefix + "wake-ups, " + name, TUnit::Count, {}, {},
                          std::string("context switches of all its threads") + source},
                         {prefix + "presents, " + name, TUnit::Count, {}, {}, "frames presented while idle"},
                         {std::string("peak working set after start-up: ") + name, TUnit::Bytes, {}, {},
-                         "floor: floor_gl"},
+                         floors},
                         {prefix + "wake-ups, " + name + ", the pointer resting on it", TUnit::Count, {}, {},
-                         std::string("one run; the pointer on its canvas (and on the floor's)") + source}});
+                         std::string("one run; the pointer on its canvas (and on the floors')") + source}});
   }
   for (int round = 0; round < options.idleRounds; ++round) {
     for (TProgramRows& rows : programs) {
       const TIdle ours = Idle(rows.exe);
-      const TIdle floor = Idle(L"floor_gl.exe");
-      rows.cpu.Add(ours.cpu, floor.cpu);
-      rows.wakeups.Add(ours.wakeups, floor.wakeups);
-      rows.presents.Add(ours.presents, floor.presents);
-      rows.memory.Add(ours.peakWorkingSet, floor.peakWorkingSet);
+      const TIdle floor = Idle(rows.sameWork);
+      const TIdle bare = Idle(L"floor_gl.exe");
+      rows.cpu.Add(ours.cpu, floor.cpu, bare.cpu);
+      rows.wakeups.Add(ours.wakeups, floor.wakeups, bare.wakeups);
+      rows.presents.Add(ours.presents, floor.presents, bare.presents);
+      rows.memory.Add(ours.peakWorkingSet, floor.peakWorkingSet, bare.peakWorkingSet);
     }
   }
   for (TProgramRows& rows : programs) {
     const double ours = Idle(rows.exe, TPointer::OnCanvas).wakeups;
-    rows.pointed.Add(ours, Idle(L"floor_gl.exe", TPointer::OnCanvas).wakeups);
+    const double floor = Idle(rows.sameWork, TPointer::OnCanvas).wakeups;
+    rows.pointed.Add(ours, floor, Idle(L"floor_gl.exe", TPointer::OnCanvas).wakeups);
   }
   for (TProgramRows& rows : programs) {
     table.push_back(rows.cpu);
@@ -645,10 +686,13 @@ void IdleAndFootprintCases() {
     table.push_back(rows.presents);
     table.push_back(rows.pointed);
   }
-  for (const auto& [exe, name] : {std::pair{L"killswitch.exe", "killswitch.exe"},
-                                  std::pair{L"canvasscroll.exe", "canvasscroll.exe"}}) {
-    table.push_back({std::string("file size: ") + name, TUnit::Bytes, {FileSize(exe)}, {FileSize(L"floor_gl.exe")},
-                     "floor: floor_gl.exe; all statically linked"});
+  for (const auto& [exe, sameWork, name] :
+       {std::tuple{L"killswitch.exe", L"floor_killswitch.exe", "killswitch.exe"},
+        std::tuple{L"canvasscroll.exe", L"floor_canvasscroll.exe", "canvasscroll.exe"}}) {
+    TRow row{std::string("file size: ") + name, TUnit::Bytes, {}, {},
+             "floors: floor_" + std::string(name) + ", floor_gl.exe; all statically linked"};
+    row.Add(FileSize(exe), FileSize(sameWork), FileSize(L"floor_gl.exe"));
+    table.push_back(row);
   }
   for (TProgramRows& rows : programs) table.push_back(rows.memory);
 }
@@ -695,15 +739,124 @@ std::vector<TMove> Burst(int moves) {
   return burst;
 }
 
+// One move of a scroll bar, sent as the system sends it during a drag.
+void SendScroll(const TBars& bars, const TMove& move) {
+  const HWND bar = move.horizontal ? bars.horizontal : bars.vertical;
+  canvasscroll_test::Send(bars.window, move.horizontal ? WM_HSCROLL : WM_VSCROLL,
+                          MAKEWPARAM(SB_THUMBTRACK, move.position), reinterpret_cast<LPARAM>(bar));
+}
+
+std::function<bool(const TBenchStamp&)> CanvasAt(int x, int y) {
+  return [x, y](const TBenchStamp& s) { return s.canvasX == x && s.canvasY == y; };
+}
+
+// Frame times: single moves, each waited for until it is presented, and the
+// program then left a moment to settle (its scroll bar is drawn after the
+// present), so that no frame overlaps the next. Ours and the same-work
+// floor take the same scroll-bar messages; the bare floor (floor_gl scroll)
+// takes its moves directly.
+void FrameTimeCase() {
+  const int moves = options.frameMoves * options.scrollRounds;
+  Progress(("scrolling: " + std::to_string(moves) + " single moves, each until presented").c_str());
+  const std::string name = "scroll frame, one move to its present (" + std::to_string(moves) + " moves)";
+  TRow median{name + ": median", TUnit::Seconds, {}, {},
+              "floors: floor_canvasscroll (same messages), floor_gl scroll"};
+  TRow tail{name + ": 99th percentile", TUnit::Seconds, {}, {}, "the nearest rank"};
+  tail.percentile = 99;
+
+  TProgram ours, floor, bare;
+  ours.Start(L"canvasscroll_bench.exe");
+  floor.Start(L"floor_canvasscroll.exe");
+  bare.Start(L"floor_gl.exe", L"scroll");
+  for (TProgram* program : {&ours, &floor, &bare}) program->WaitFirstPicture();
+  const TBars oursBars = FindBars(ours.process.pid);
+  const TBars floorBars = FindBars(floor.process.pid);
+  const HWND bareWindow = wintest::FindProcessWindow(bare.process.pid, L"Floor", kStartMs);
+  if (!bareWindow) Fail("floor_gl showed no window");
+
+  // Alternately horizontal and vertical, each to a position the bar is not at.
+  std::vector<TMove> sequence;
+  for (int i = 0; i < options.frameMoves; ++i) {
+    const bool horizontal = i % 2 == 0;
+    const int k = i / 2 + 1;
+    sequence.push_back({horizontal, horizontal ? 1 + (k * 37) % 479 : 1 + (k * 23) % 359});
+  }
+  const DWORD settleMs = options.frameMoves < 100 ? 5 : 10;
+  std::vector<double>* samples[3] = {&median.ours, &median.floor, &median.bare};
+  for (int round = 0; round < options.scrollRounds; ++round) {
+    for (int which = 0; which < 3; ++which) {
+      TProgram& program = which == 0 ? ours : which == 1 ? floor : bare;
+      const TBars& bars = which == 0 ? oursBars : floorBars;
+      int x = 0, y = 0;
+      const auto send = [&](const TMove& move) {
+        (move.horizontal ? x : y) = move.position;
+        if (which == 2) {
+          canvasscroll_test::Send(bareWindow, WM_APP + 1, MAKEWPARAM(x, y), 1);
+        } else {
+          SendScroll(bars, move);
+        }
+      };
+      send({true, 0});
+      send({false, 0});
+      program.WaitFor(CanvasAt(0, 0), kStartMs, "the canvas back at 0, 0");
+      Sleep(100);
+      for (const TMove& move : sequence) {
+        const LONG presents = program.Stamp().presents;
+        const LONGLONG sent = BenchNow();
+        send(move);
+        const int wantX = -x, wantY = -y;
+        const TBenchStamp shown = program.WaitFor(
+            [&](const TBenchStamp& s) { return s.presents > presents && s.canvasX == wantX && s.canvasY == wantY; },
+            kStartMs, "a move's present");
+        samples[which]->push_back(Elapsed(sent, shown.lastPresent));
+        Sleep(settleMs);
+      }
+    }
+  }
+  tail.ours = median.ours;
+  tail.floor = median.floor;
+  tail.bare = median.bare;
+  table.push_back(median);
+  table.push_back(tail);
+
+  // What the picture's copy costs in a frame, two ways: glDrawPixels from
+  // memory at every present, and a texture uploaded once drawn as a quad.
+  TRow copyWays{"scroll frame, floor_gl: textured quad (ours column) against glDrawPixels", TUnit::Seconds, {}, {},
+                "an 800x600 picture per present, both in floor_gl; a comparison, not a floor"};
+  TProgram drawPixels, quad;
+  drawPixels.Start(L"floor_gl.exe", L"scroll copy");
+  quad.Start(L"floor_gl.exe", L"scroll texture");
+  for (TProgram* program : {&drawPixels, &quad}) program->WaitFirstPicture();
+  for (int round = 0; round < options.scrollRounds; ++round) {
+    for (TProgram* program : {&quad, &drawPixels}) {
+      const HWND window = wintest::FindProcessWindow(program->process.pid, L"Floor", kStartMs);
+      if (!window) Fail("floor_gl showed no window");
+      int x = 0, y = 0;
+      for (const TMove& move : sequence) {
+        (move.horizontal ? x : y) = move.position;
+        const LONG presents = program->Stamp().presents;
+        const LONGLONG sent = BenchNow();
+        canvasscroll_test::Send(window, WM_APP + 1, MAKEWPARAM(x, y), 1);
+        const TBenchStamp shown = program->WaitFor(
+            [&](const TBenchStamp& s) { return s.presents > presents && s.canvasX == -x && s.canvasY == -y; },
+            kStartMs, "a move's present");
+        (program == &quad ? copyWays.ours : copyWays.floor).push_back(Elapsed(sent, shown.lastPresent));
+        Sleep(settleMs);
+      }
+    }
+  }
+  table.push_back(copyWays);
+}
+
 void ScrollCase() {
+  FrameTimeCase();
   Progress(("scrolling: a burst of " + std::to_string(options.scrollMoves) + " scroll-bar moves").c_str());
   const std::vector<TMove> burst = Burst(options.scrollMoves);
   const std::string moves = std::to_string(options.scrollMoves);
-  TRow time{"scroll " + moves + " moves: until the last is presented", TUnit::Seconds, {}, {},
-            "floor: floor_gl moves its GL child, presents as often"};
-  TRow copyTime{"scroll " + moves + " moves: floor_gl copying a picture per present", TUnit::Seconds, {}, {},
-                "ours here: floor_gl scroll copy; what one 800x600 copy per present costs"};
-  TRow presents{"scroll " + moves + " moves: presents", TUnit::Count, {}, {}, "moves coalesce between presents"};
+  TRow time{"scroll burst, " + moves + " moves: until the last is presented", TUnit::Seconds, {}, {},
+            "floors: floor_gl scroll copy, floor_gl scroll, presenting as often as ours"};
+  TRow presents{"scroll burst, " + moves + " moves: presents", TUnit::Count, {}, {},
+                "moves coalesce between presents; the floors present as often"};
   TRow copies{"scroll: picture copies per present", TUnit::Count, {}, {}, "the retained frame's replay"};
   TRow draws{"scroll: DrawPixmap calls per paint", TUnit::Count, {}, {}, ""};
   TRow decodes{"scroll: picture decodes, whole run", TUnit::Count, {}, {}, "all at start-up"};
@@ -722,25 +875,16 @@ void ScrollCase() {
   const HWND floorCopyWindow = wintest::FindProcessWindow(floorCopy.process.pid, L"Floor", kStartMs);
   if (!floorWindow || !floorCopyWindow) Fail("floor_gl showed no window");
 
-  const auto scroll = [&](const TMove& move) {
-    const HWND bar = move.horizontal ? bars.horizontal : bars.vertical;
-    canvasscroll_test::Send(bars.window, move.horizontal ? WM_HSCROLL : WM_VSCROLL,
-                            MAKEWPARAM(SB_THUMBTRACK, move.position), reinterpret_cast<LPARAM>(bar));
-  };
-  const auto at = [](int x, int y) {
-    return [x, y](const TBenchStamp& s) { return s.canvasX == x && s.canvasY == y; };
-  };
-
   for (int round = 0; round < options.scrollRounds; ++round) {
     // Ours, from the top-left corner.
-    scroll({true, 0});
-    scroll({false, 0});
-    canvasscroll.WaitFor(at(0, 0), kStartMs, "canvasscroll back at 0, 0");
+    SendScroll(bars, {true, 0});
+    SendScroll(bars, {false, 0});
+    canvasscroll.WaitFor(CanvasAt(0, 0), kStartMs, "canvasscroll back at 0, 0");
     Sleep(100);
     const TBenchStamp before = canvasscroll.Stamp();
     const LONGLONG start = BenchNow();
-    for (const TMove& move : burst) scroll(move);
-    const TBenchStamp after = canvasscroll.WaitFor(at(-480, -360), kStartMs, "canvasscroll's last position");
+    for (const TMove& move : burst) SendScroll(bars, move);
+    const TBenchStamp after = canvasscroll.WaitFor(CanvasAt(-480, -360), kStartMs, "canvasscroll's last position");
     time.ours.push_back(Elapsed(start, after.lastPresent));
     const LONG framed = after.presents - before.presents;
     presents.ours.push_back(framed);
@@ -749,12 +893,12 @@ void ScrollCase() {
     decodes.ours.push_back(after.decodes);
 
     // The floors: the same moves, presenting as many times as ours did,
-    // spread evenly and always after the last; once without a picture and
-    // once copying one into each frame as ours does.
-    for (TProgram* program : {&floor, &floorCopy}) {
+    // spread evenly and always after the last; once copying a picture into
+    // each frame as ours does, once without.
+    for (TProgram* program : {&floorCopy, &floor}) {
       const HWND window = program == &floor ? floorWindow : floorCopyWindow;
       SendMessageW(window, WM_APP + 1, 0, 1);
-      program->WaitFor(at(0, 0), kStartMs, "floor_gl back at 0, 0");
+      program->WaitFor(CanvasAt(0, 0), kStartMs, "floor_gl back at 0, 0");
       Sleep(100);
       const TBenchStamp floorBefore = program->Stamp();
       const LONGLONG floorStart = BenchNow();
@@ -765,27 +909,22 @@ void ScrollCase() {
         const bool present = (i + 1) * framed / count > i * framed / count;
         canvasscroll_test::Send(window, WM_APP + 1, MAKEWPARAM(x, y), present ? 1 : 0);
       }
-      const TBenchStamp floorAfter = program->WaitFor(at(-480, -360), kStartMs, "floor_gl's last position");
+      const TBenchStamp floorAfter = program->WaitFor(CanvasAt(-480, -360), kStartMs, "floor_gl's last position");
       const double seconds = Elapsed(floorStart, floorAfter.lastPresent);
       if (program == &floor) {
-        time.floor.push_back(seconds);
-        copyTime.floor.push_back(seconds);
+        time.bare.push_back(seconds);
         presents.floor.push_back(floorAfter.presents - floorBefore.presents);
-        copies.floor.push_back(0);
-        draws.floor.push_back(0);
       } else {
-        copyTime.ours.push_back(seconds);
+        time.floor.push_back(seconds);
       }
     }
   }
   table.push_back(time);
-  table.push_back(copyTime);
   table.push_back(presents);
   table.push_back(copies);
   table.push_back(draws);
   table.push_back(decodes);
 }
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -797,6 +936,7 @@ int wmain(int argc, wchar_t** argv) {
       options.idleRounds = 1;
       options.idleMs = 1000;
       options.scrollMoves = 100;
+      options.frameMoves = 20;
     } else if (argument == L"--tsv") {
       options.tsv = true;
     } else if (argument == L"--only" && i + 1 < argc) {

@@ -11,6 +11,8 @@
 //   floor_gl scroll copy the same, and every present first copies an
 //                       800 × 600 RGBA picture into the back buffer, the way
 //                       the drawing layer does (glDrawPixels, rows top down)
+//   floor_gl scroll texture the same picture uploaded once into a texture,
+//                       and every present draws it as one quad instead
 //
 // Each present is recorded in the stamp block named by BENCH_STAMP.
 #include <windows.h>
@@ -26,11 +28,25 @@ TBenchStamp* stamp = nullptr;
 HWND canvas = nullptr;
 HDC canvasDC = nullptr;
 unsigned char* picture = nullptr;  // 800 × 600 RGBA when copying
+GLuint texture = 0;                // the picture, when drawn as a quad
 
 void Present() {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  if (picture) {
+  if (texture) {
+    glEnable(GL_TEXTURE_2D);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2i(0, 0);
+    glTexCoord2f(800.0f / 1024, 0);
+    glVertex2i(800, 0);
+    glTexCoord2f(800.0f / 1024, 600.0f / 1024);
+    glVertex2i(800, 600);
+    glTexCoord2f(0, 600.0f / 1024);
+    glVertex2i(0, 600);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+  } else if (picture) {
     glRasterPos2i(0, 0);
     glPixelZoom(1, -1);
     glDrawPixels(800, 600, GL_RGBA, GL_UNSIGNED_BYTE, picture);
@@ -80,7 +96,8 @@ bool Register(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH backgro
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
-  const bool copy = lstrcmpiW(commandLine, L"scroll copy") == 0;
+  const bool textured = lstrcmpiW(commandLine, L"scroll texture") == 0;
+  const bool copy = textured || lstrcmpiW(commandLine, L"scroll copy") == 0;
   const bool scroll = copy || lstrcmpiW(commandLine, L"scroll") == 0;
   stamp = OpenBenchStamp();
   if (stamp) stamp->started = BenchNow();
@@ -131,6 +148,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     glOrtho(0, 800, 600, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+  }
+  if (textured) {
+    // OpenGL 1.1: the sides must be powers of two, so the picture sits in
+    // the corner of a 1024 × 1024 texture.
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, picture);
   }
 
   ShowWindow(frame, SW_SHOW);

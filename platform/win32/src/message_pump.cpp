@@ -38,6 +38,13 @@ void RaiseTerminate() {
 // it; their handlers may raise events, which WaitEvent then finds.
 bool DispatchOnePending() {
   MSG message;
+  // Sent messages first, and the events they raised before anything posted
+  // or painted: a PeekMessage that removes would hand out a pending WM_PAINT
+  // (a scroll bar invalidated by the move just sent) and have it drawn
+  // before the program sees the move, so every scroll frame would wait for a
+  // scroll-bar redraw. The system ranks paints last as well.
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  if (!EventQueue().Empty()) return true;
   if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
   if (message.message == WM_QUIT) {
     RaiseTerminate();
