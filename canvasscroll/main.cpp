@@ -64,10 +64,7 @@ std::string StatusText(int scrollX, int scrollY) {
 }
 
 void Main() {
-  StartWin32Runtime();
-  StartGLDriver();
-  RegisterPixmapLoader(&pngLoader);
-  StartWin32GUI();
+  StartWin32Platform({&pngLoader});
   // The caption of the notification box, should the picture fail to load.
   SetAppTitle(kTitle);
 

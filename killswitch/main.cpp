@@ -29,11 +29,8 @@ constexpr int kCloseButtonStyle = ButtonPushLike;  // on a push button this chan
 void KillSwitchMain() {
   IncbinAdd("Splash.jpg", splash_jpg, splash_jpg_size);
 
-  StartWin32Runtime();
-  StartGLDriver();
   static TPixmapLoaderJPG jpegLoader;
-  RegisterPixmapLoader(&jpegLoader);
-  StartWin32GUI();
+  StartWin32Platform({&jpegLoader});
 
   LookUpRegisterHotKey();
   SetAppTitle("Corvane");

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/runtime.h"
+#include "platform/state.h"
 #include "platform/system.h"
 
 namespace {
@@ -189,8 +191,8 @@ class TFakeSystem : public TSystemDriver {
 
 TEST(WaitEvent, WaitsOnTheSystemUntilAnEventIsQueued) {
   TFakeSystem system;
+  ResetPlatformState();
   SetSystemDriver(&system);
-  EventQueue().Clear();
   EXPECT_EQ(WaitEvent(), WindowClose);
   EXPECT_EQ(system.waits, 3);
   EXPECT_EQ(system.dispatches, 4) << "a wait only when a dispatch found nothing";
@@ -206,10 +208,14 @@ TEST(WaitEvent, WaitsOnTheSystemUntilAnEventIsQueued) {
   SetSystemDriver(nullptr);
 }
 
-TEST(WaitEventDeathTest, NeedsASystemDriver) {
-  SetSystemDriver(nullptr);
-  EventQueue().Clear();
-  EXPECT_DEATH(WaitEvent(), "");
+TEST(WaitEvent, WithoutASystemDriverIsTheNotStartedError) {
+  ResetPlatformState();
+  try {
+    WaitEvent();
+    ADD_FAILURE() << "WaitEvent returned without a system driver";
+  } catch (const TNotStartedException& error) {
+    EXPECT_EQ(error.Text(), "The platform is not started: no system driver");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/graphics.h"
 
+#include "platform/runtime.h"
+#include "platform/state.h"
+
 #include "platform/counters.h"
 
 #include <gtest/gtest.h>
@@ -175,8 +178,10 @@ TEST(GraphicsFrame, EachContextKeepsItsOwnFrame) {
 TEST(GraphicsFrame, GlobalCallsGoToTheInstalledDriver) {
   TRecordingDriver driver;
   TTestGraphics g;
-  SetGraphicsDriver(nullptr);
-  EXPECT_FALSE(SetGraphics(&g));
+  ResetPlatformState();
+  EXPECT_THROW(SetGraphics(&g), TNotStartedException);
+  EXPECT_THROW(DrawPixmap(*Grey(1), 0, 0), TNotStartedException);
+  EXPECT_THROW(Flip(0), TNotStartedException);
   SetGraphicsDriver(&driver);
   EXPECT_EQ(GraphicsDriver(), &driver);
   EXPECT_TRUE(SetGraphics(&g));

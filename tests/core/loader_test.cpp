@@ -1,4 +1,5 @@
 #include "platform/loader.h"
+#include "platform/state.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ class ImageTable : public ::testing::TestWithParam<TImageCase> {
  protected:
   static void SetUpTestSuite() {
     RegisterFixtures();
-    ClearPixmapLoaders();
+    ResetPlatformState();
     RegisterPixmapLoader(&png);
     RegisterPixmapLoader(&jpg);
   }
@@ -212,7 +213,7 @@ TEST(LoadPixmap, OffersTheStreamFromItsStartToEachLoaderInTurn) {
   TGreedyLoader greedy;
   TPixmapLoaderJPG jpg;
   TPixmapLoaderPNG png;
-  ClearPixmapLoaders();
+  ResetPlatformState();
   RegisterPixmapLoader(&greedy);
   RegisterPixmapLoader(&jpg);
   RegisterPixmapLoader(&png);
@@ -230,7 +231,7 @@ TEST(LoadPixmap, OffersTheStreamFromItsStartToEachLoaderInTurn) {
   EXPECT_EQ(why, "not a greedy, JPEG or PNG picture");
   EXPECT_EQ(greedy.offers, 2);
 
-  ClearPixmapLoaders();
+  ResetPlatformState();
   EXPECT_FALSE(LoadPixmap(other, &why));
   EXPECT_EQ(why, "no picture loader is registered");
   EXPECT_FALSE(LoadPixmap("incbin::no-such-picture.png", &why));

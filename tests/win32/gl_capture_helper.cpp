@@ -11,8 +11,7 @@
 #include "platform/win32/start.h"
 
 int main() {
-  StartWin32Runtime();
-  StartGLDriver();
+  StartWin32Platform();
   WNDCLASSW canvasClass{};
   canvasClass.style = CS_OWNDC;
   canvasClass.lpfnWndProc = DefWindowProcW;

@@ -129,7 +129,7 @@ class GLDriverTest : public ::testing::Test {
   static constexpr int kCanvasHeight = 48;
 
   static void SetUpTestSuite() {
-    StartGLDriver();
+    StartWin32Platform();
     SetFrameObserver(RememberFrame);
   }
 
@@ -322,7 +322,7 @@ TEST_F(GLDriverTest, FlipSetsTheSwapIntervalWhereOffered) {
 }
 
 TEST(GLDriverStart, InstallsTheDriverWithBackBufferDefault) {
-  StartGLDriver();
+  StartWin32Platform();
   ASSERT_NE(GraphicsDriver(), nullptr);
   EXPECT_EQ(GraphicsDriver()->DefaultFlags(), kGraphicsBackBuffer);
 }

@@ -8,7 +8,7 @@ namespace {
 class CanvasGraphicsTest : public GuiTest {
  protected:
   void SetUp() override {
-    StartGLDriver();
+    StartWin32Platform();
     GuiTest::SetUp();
   }
 };

@@ -5,6 +5,7 @@
 
 #include "gui_test_support.h"
 #include "platform/runtime.h"
+#include "platform/state.h"
 #include "platform/system.h"
 #include "platform/win32/system.h"
 
@@ -16,7 +17,7 @@ class PumpTest : public GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    previous_ = SystemDriver();
+    previous_ = PlatformState().system;
     SetSystemDriver(&driver_);
   }
   void TearDown() override {

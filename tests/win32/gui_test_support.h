@@ -73,7 +73,7 @@ inline std::ostream& operator<<(std::ostream& out, const TRect& r) {
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartWin32GUI();
+    StartWin32Platform();
     PumpMessages();
     EventQueue().Clear();
   }

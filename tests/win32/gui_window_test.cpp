@@ -245,7 +245,7 @@ DWORD WINAPI PostCloseRequestLater(void* window) {
 // The wait for an event: blocks in the message loop until a message raises
 // an event, here a close request posted from another thread while it waits.
 TEST_F(WindowTest, WaitEventReturnsWhenAMessageRaisesAnEvent) {
-  StartWin32Runtime();
+  StartWin32Platform();
   TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   ASSERT_NE(window, nullptr);
   Settle();

@@ -32,7 +32,7 @@ LRESULT CALLBACK HelperProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 int main(int argc, char** argv) {
-  StartWin32Runtime();
+  StartWin32Platform();
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = HelperProc;
   windowClass.hInstance = GetModuleHandleW(nullptr);

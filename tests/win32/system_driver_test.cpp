@@ -13,6 +13,7 @@
 
 #include "platform/event.h"
 #include "platform/runtime.h"
+#include "platform/state.h"
 #include "platform/win32/errors.h"
 #include "../support/wintest.h"
 
@@ -161,7 +162,7 @@ TEST(WaitEvent, AnEventRaisedByAMessageSentFromAnotherThreadEndsTheWait) {
   HWND hwnd = MessageWindow(L"WaitSystemSentTest", RaisingProc);
   ASSERT_NE(hwnd, nullptr);
   TWin32SystemDriver driver;
-  TSystemDriver* const previous = SystemDriver();
+  TSystemDriver* const previous = PlatformState().system;
   SetSystemDriver(&driver);
   EventQueue().Clear();
 

@@ -1,6 +1,5 @@
 #include "platform/counters.h"
 
-TWorkCounters& WorkCounters() {
-  static TWorkCounters counters;
-  return counters;
-}
+#include "platform/state.h"
+
+TWorkCounters& WorkCounters() { return PlatformState().counters; }

@@ -3,9 +3,7 @@
 // come while it is full.
 #include "platform/event.h"
 
-#include <cassert>
-#include <cstdlib>
-
+#include "platform/state.h"
 #include "platform/system.h"
 
 bool TEventQueue::Post(const TEvent& event) {
@@ -68,24 +66,16 @@ void TEventQueue::Clear() {
   kept_.clear();
 }
 
-TEventQueue& EventQueue() {
-  static TEventQueue queue;
-  return queue;
-}
+TEventQueue& EventQueue() { return PlatformState().events; }
 
 bool PostEvent(const TEvent& event) { return EventQueue().Post(event); }
 
-TEvent& CurrentEvent() {
-  static TEvent current;
-  return current;
-}
+TEvent& CurrentEvent() { return PlatformState().currentEvent; }
 
 int WaitEvent() {
   TEventQueue& queue = EventQueue();
   while (queue.Empty()) {
     TSystemDriver* driver = SystemDriver();
-    assert(driver != nullptr && "WaitEvent: no system driver installed to wait on");
-    if (driver == nullptr) std::abort();  // the same broken invariant in a release build
     if (!driver->DispatchPending() && queue.Empty()) driver->WaitForInput();
   }
   queue.Take(CurrentEvent());

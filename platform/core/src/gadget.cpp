@@ -2,13 +2,16 @@
 #include "platform/gadget.h"
 
 #include "platform/graphics.h"
+#include "platform/runtime.h"
+#include "platform/state.h"
 
-namespace {
-TGUIDriver* installedGUIDriver = nullptr;
+void SetGUIDriver(TGUIDriver* driver) { PlatformState().gui = driver; }
+
+TGUIDriver* GUIDriver() {
+  TGUIDriver* driver = PlatformState().gui;
+  if (driver == nullptr) throw TNotStartedException("GUI driver");
+  return driver;
 }
-
-void SetGUIDriver(TGUIDriver* driver) { installedGUIDriver = driver; }
-TGUIDriver* GUIDriver() { return installedGUIDriver; }
 
 TGadget::TGadget(int gadgetClass, const std::string& text, int x, int y, int width, int height,
                  TGadget* parent, int style)

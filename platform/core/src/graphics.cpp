@@ -4,10 +4,8 @@
 #include "platform/graphics.h"
 
 #include "platform/counters.h"
-
-namespace {
-TGraphicsDriver* installedGraphicsDriver = nullptr;
-}
+#include "platform/runtime.h"
+#include "platform/state.h"
 
 bool TGraphicsDriver::SetGraphics(TGraphics* g) {
   int width = 0;
@@ -68,18 +66,14 @@ void TGraphicsDriver::Flip(int sync) {
   Present(sync);
 }
 
-void SetGraphicsDriver(TGraphicsDriver* driver) { installedGraphicsDriver = driver; }
-TGraphicsDriver* GraphicsDriver() { return installedGraphicsDriver; }
+void SetGraphicsDriver(TGraphicsDriver* driver) { PlatformState().graphics = driver; }
 
-bool SetGraphics(TGraphics* g) {
-  TGraphicsDriver* driver = GraphicsDriver();
-  return driver != nullptr && driver->SetGraphics(g);
+TGraphicsDriver* GraphicsDriver() {
+  TGraphicsDriver* driver = PlatformState().graphics;
+  if (driver == nullptr) throw TNotStartedException("graphics driver");
+  return driver;
 }
 
-void DrawPixmap(const TPixmap& pixmap, int x, int y) {
-  if (TGraphicsDriver* driver = GraphicsDriver()) driver->DrawPixmap(pixmap, x, y);
-}
-
-void Flip(int sync) {
-  if (TGraphicsDriver* driver = GraphicsDriver()) driver->Flip(sync);
-}
+bool SetGraphics(TGraphics* g) { return GraphicsDriver()->SetGraphics(g); }
+void DrawPixmap(const TPixmap& pixmap, int x, int y) { GraphicsDriver()->DrawPixmap(pixmap, x, y); }
+void Flip(int sync) { GraphicsDriver()->Flip(sync); }

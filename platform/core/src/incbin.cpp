@@ -3,13 +3,10 @@
 
 #include <map>
 
+#include "platform/state.h"
+
 namespace {
-std::map<std::string, TIncbinEntry>& Store() {
-  // Made on first use, so a block can be added from another file's static
-  // initialiser, before main.
-  static std::map<std::string, TIncbinEntry> store;
-  return store;
-}
+std::map<std::string, TIncbinEntry>& Store() { return PlatformState().embeddedFiles; }
 }  // namespace
 
 void IncbinAdd(const std::string& name, const void* data, std::size_t size) {

@@ -4,16 +4,13 @@
 #include <vector>
 
 #include "platform/counters.h"
+#include "platform/state.h"
 
 namespace {
-std::vector<TPixmapLoader*>& Loaders() {
-  static std::vector<TPixmapLoader*> loaders;
-  return loaders;
-}
+std::vector<TPixmapLoader*>& Loaders() { return PlatformState().loaders; }
 }  // namespace
 
 void RegisterPixmapLoader(TPixmapLoader* loader) { Loaders().push_back(loader); }
-void ClearPixmapLoaders() { Loaders().clear(); }
 
 std::unique_ptr<TPixmap> LoadPixmap(TStream& stream, std::string* why) {
   for (TPixmapLoader* loader : Loaders()) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/state.h"
+
 void NullFunctionError() { throw TNullFunctionException(); }
 
 int RunMain(void (*body)()) {
@@ -21,14 +23,7 @@ int RunMain(void (*body)()) {
   return 0;
 }
 
-namespace {
-std::string& TitleStorage() {
-  static std::string title;
-  return title;
-}
-}  // namespace
-
-void SetAppTitle(const std::string& title) { TitleStorage() = title; }
-const std::string& AppTitle() { return TitleStorage(); }
+void SetAppTitle(const std::string& title) { PlatformState().appTitle = title; }
+const std::string& AppTitle() { return PlatformState().appTitle; }
 
 void End(int status) { std::exit(status); }

@@ -1,9 +1,13 @@
 // The installed system driver.
 #include "platform/system.h"
 
-namespace {
-TSystemDriver* installedSystemDriver = nullptr;
-}
+#include "platform/runtime.h"
+#include "platform/state.h"
 
-void SetSystemDriver(TSystemDriver* driver) { installedSystemDriver = driver; }
-TSystemDriver* SystemDriver() { return installedSystemDriver; }
+void SetSystemDriver(TSystemDriver* driver) { PlatformState().system = driver; }
+
+TSystemDriver* SystemDriver() {
+  TSystemDriver* driver = PlatformState().system;
+  if (driver == nullptr) throw TNotStartedException("system driver");
+  return driver;
+}

@@ -14,7 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/start.h"
+#include "platform/state.h"
+#include "win32_state.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ using TGetExtensionsStringARB = const char*(WINAPI*)(HDC hdc);
 using TGetExtensionsStringEXT = const char*(WINAPI*)();
 using TSwapIntervalEXT = BOOL(WINAPI*)(int interval);
 
-TFrameObserver frameObserver = nullptr;  // constant-initialised: safe for static constructors
-TPresentObserver presentObserver = nullptr;
-
-class TGLGraphics;
-TGLGraphics* currentGraphics = nullptr;  // the context TGLDriver last made current
 
 bool HasExtension(const char* extensions, const char* name) {
   if (!extensions) return false;
@@ -47,8 +43,7 @@ class TGLGraphics : public TGraphics {
   // A canvas given other flags replaces its context: the drawing layer must
   // not go on drawing into, or presenting, the one that is gone.
   ~TGLGraphics() override {
-    if (currentGraphics == this) currentGraphics = nullptr;
-    TGraphicsDriver* driver = GraphicsDriver();
+    TGraphicsDriver* driver = PlatformState().graphics;
     if (driver != nullptr && driver->CurrentGraphics() == this) driver->SetGraphics(nullptr);
     if (wglGetCurrentContext() == context_) wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(context_);
@@ -108,7 +103,7 @@ void ObserveFrame(TGLGraphics& graphics, int width, int height) {
       glReadPixels(0, height - 1 - row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, frame.Row(row));
     }
   }
-  frameObserver(graphics.Window(), frame);
+  Win32State().frameObserver(graphics.Window(), frame);
 }
 
 class TGLDriver : public TGraphicsDriver {
@@ -117,13 +112,9 @@ class TGLDriver : public TGraphicsDriver {
     auto* graphics = static_cast<TGLGraphics*>(g);
     RECT client{};
     GetClientRect(graphics->Window(), &client);
-    width = width_ = client.right - client.left;
-    height = height_ = client.bottom - client.top;
-    if (!wglMakeCurrent(graphics->DeviceContext(), graphics->Context())) {
-      currentGraphics = nullptr;
-      return false;
-    }
-    currentGraphics = graphics;
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+    if (!wglMakeCurrent(graphics->DeviceContext(), graphics->Context())) return false;
 
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
@@ -156,7 +147,8 @@ class TGLDriver : public TGraphicsDriver {
   // so its rows are used in memory order. Fragments that fall outside the
   // window are dropped by the pixel-ownership test.
   void BlitRGBA(const TPixmap& rgba, int x, int y) override {
-    if (!currentGraphics || width_ <= 0 || height_ <= 0 || rgba.width <= 0 || rgba.height <= 0) return;
+    const TGraphics* current = CurrentGraphics();
+    if (!current || current->Width() <= 0 || current->Height() <= 0 || rgba.width <= 0 || rgba.height <= 0) return;
     glRasterPos2i(0, 0);
     glBitmap(0, 0, 0, 0, static_cast<GLfloat>(x), static_cast<GLfloat>(-y), nullptr);
     glPixelZoom(1, -1);
@@ -172,25 +164,22 @@ class TGLDriver : public TGraphicsDriver {
   }
 
   void Present(int sync) override {
-    TGLGraphics* current = currentGraphics;
+    auto* current = static_cast<TGLGraphics*>(CurrentGraphics());
     if (!current) return;
+    const TWin32State& state = Win32State();
     const int interval = sync == 0 ? 0 : 1;
     if (interval != current->lastInterval) {
       if (TSwapIntervalEXT swapInterval = current->SwapInterval()) swapInterval(interval);
       current->lastInterval = interval;
     }
-    if (frameObserver) ObserveFrame(*current, width_, height_);
+    if (state.frameObserver) ObserveFrame(*current, current->Width(), current->Height());
     if (current->DoubleBuffered()) {
       SwapBuffers(current->DeviceContext());
     } else {
       glFlush();
     }
-    if (presentObserver) presentObserver(current->Window());
+    if (state.presentObserver) state.presentObserver(current->Window());
   }
-
- private:
-  int width_ = 0;
-  int height_ = 0;
 };
 
 TGLDriver glDriver;
@@ -231,10 +220,12 @@ std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags) {
   return std::make_unique<TGLGraphics>(flags, hwnd, hdc, context);
 }
 
-void SetFrameObserver(TFrameObserver observer) { frameObserver = observer; }
-void SetPresentObserver(TPresentObserver observer) { presentObserver = observer; }
+void SetFrameObserver(TFrameObserver observer) { Win32State().frameObserver = observer; }
+void SetPresentObserver(TPresentObserver observer) { Win32State().presentObserver = observer; }
 
 void StartGLDriver() {
+  TWin32State& state = Win32State();
   glDriver.SetDefaultFlags(kGraphicsBackBuffer);
-  SetGraphicsDriver(&glDriver);
+  state.graphics = &glDriver;
+  SetGraphicsDriver(state.graphics);
 }

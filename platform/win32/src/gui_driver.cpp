@@ -1,11 +1,11 @@
 // The kit's Windows driver: makes the gadgets of each class, owns the
-// desktop gadget, and is installed by StartWin32GUI.
+// desktop gadget, and is installed by StartWin32Platform.
 #include "gui_gadget.h"
 
 #include <commctrl.h>  // after windows.h, which it needs
 
 #include "gui.h"
-#include "platform/win32/start.h"
+#include "win32_state.h"
 
 namespace {
 
@@ -112,12 +112,13 @@ TGadget* TWindowsGUIDriver::CreateGadget(int gadgetClass, const std::string& tex
 }
 
 void StartWin32GUI() {
-  static TWindowsGUIDriver* driver = nullptr;
-  if (driver != nullptr) return;
-  // The status bar is one of the common controls' bar classes.
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
-  InitCommonControlsEx(&controls);
-  RegisterGUIClasses();
-  driver = new TWindowsGUIDriver();
-  SetGUIDriver(driver);
+  TWin32State& state = Win32State();
+  if (state.gui == nullptr) {
+    // The status bar is one of the common controls' bar classes.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    RegisterGUIClasses();
+    state.gui = new TWindowsGUIDriver();
+  }
+  SetGUIDriver(state.gui);
 }

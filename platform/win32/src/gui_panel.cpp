@@ -8,6 +8,7 @@
 #include "gui_gadget.h"
 #include "platform/event.h"
 #include "platform/graphics.h"
+#include "platform/state.h"
 #include "platform/win32/gl_driver.h"
 #include "gui.h"
 
@@ -37,7 +38,10 @@ TWindowsPanel::TWindowsPanel(int gadgetClass, const std::string& text, int x, in
   CreateWindowExW(extendedStyle, canvas_ ? kCanvasClassName : kPanelClassName, Wide(text).c_str(),
                   windowStyle, x, y, width, height, parent->Handle(), nullptr, ModuleInstance(),
                   static_cast<TWindowsGadget*>(this));
-  if (hwnd_ != nullptr && canvas_ && GraphicsDriver() != nullptr) AttachGraphics(GraphicsDriver()->DefaultFlags());
+  // A canvas made before the drawing layer is started has no context until
+  // AttachGraphics is called.
+  TGraphicsDriver* graphics = PlatformState().graphics;
+  if (hwnd_ != nullptr && canvas_ && graphics != nullptr) AttachGraphics(graphics->DefaultFlags());
 }
 
 void TWindowsPanel::SetColor(int red, int green, int blue) { SetBackground(red, green, blue); }

@@ -3,6 +3,7 @@
 // lays out the children on every size change.
 #include "gui_gadget.h"
 #include "message_pump.h"
+#include "win32_state.h"
 
 #include <commctrl.h>  // after windows.h, which it needs
 
@@ -42,11 +43,8 @@ TRect Placement(int x, int y, int width, int height, int style) {
   return shape;
 }
 
-// Session end is asked of every top-level window; one AppTerminate is
-// enough until the system says the session goes on after all.
-bool terminatePosted = false;
-
 void PostTerminate() {
+  bool& terminatePosted = Win32State().terminatePosted;
   if (terminatePosted) return;
   terminatePosted = true;
   PostGadgetEvent(AppTerminate, nullptr);
@@ -245,7 +243,7 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam) {
         PostTerminate();
       } else {
-        terminatePosted = false;  // the session end was cancelled
+        Win32State().terminatePosted = false;  // the session end was cancelled
       }
       return 0;
 

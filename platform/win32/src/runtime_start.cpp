@@ -3,15 +3,14 @@
 #include <windows.h>
 
 #include "platform/win32/errors.h"
-#include "platform/win32/start.h"
 #include "platform/win32/system.h"
 
 #include "message_pump.h"
 #include "wide_text.h"
+#include "win32_state.h"
 
 namespace {
 
-TWin32SystemDriver systemDriver;
 
 // Room the system keeps on the thread's stack for the handler of a stack
 // overflow, beyond its own.
@@ -21,10 +20,6 @@ constexpr ULONG kStackGuarantee = 16 * 1024;
 constexpr SIZE_T kReportStackCommit = 16 * 1024;
 constexpr SIZE_T kReportStackReserve = 256 * 1024;
 
-void* reportFiber = nullptr;
-DWORD reportThread = 0;  // the thread whose fibers the report fiber can run on
-DWORD reportCode = 0;
-HWND reportOwner = nullptr;
 
 // Names the exception in a box owned by the active window and ends the
 // process with the exception code as its status, so a crash never reads as
@@ -34,7 +29,7 @@ HWND reportOwner = nullptr;
   ExitProcess(code);
 }
 
-void WINAPI ReportFiberMain(void*) { ShowReport(reportCode, reportOwner); }
+void WINAPI ReportFiberMain(void*) { ShowReport(Win32State().reportCode, Win32State().reportOwner); }
 
 // The last handler of the process. On the thread that started the runtime
 // the report moves to its own fiber, with a fresh stack, so that it shows
@@ -45,10 +40,12 @@ void WINAPI ReportFiberMain(void*) { ShowReport(reportCode, reportOwner); }
 LONG WINAPI ReportProcessorException(EXCEPTION_POINTERS* exception) {
   const DWORD code = exception->ExceptionRecord->ExceptionCode;
   const HWND owner = GetActiveWindow();
-  if (reportFiber != nullptr && GetCurrentThreadId() == reportThread && GetCurrentFiber() != reportFiber) {
-    reportCode = code;
-    reportOwner = owner;
-    SwitchToFiber(reportFiber);
+  TWin32State& state = Win32State();
+  if (state.reportFiber != nullptr && GetCurrentThreadId() == state.reportThread &&
+      GetCurrentFiber() != state.reportFiber) {
+    state.reportCode = code;
+    state.reportOwner = owner;
+    SwitchToFiber(state.reportFiber);
   }
   if (code == EXCEPTION_STACK_OVERFLOW) ExitProcess(code);
   ShowReport(code, owner);
@@ -59,12 +56,16 @@ LONG WINAPI ReportProcessorException(EXCEPTION_POINTERS* exception) {
 // The error mode is left as the process inherited it: the system's own
 // error boxes stay as the user has them.
 void StartWin32Runtime() {
-  SetSystemDriver(&systemDriver);
-  ULONG guarantee = kStackGuarantee;
-  SetThreadStackGuarantee(&guarantee);
-  if (reportFiber == nullptr && ThreadFiber() != nullptr) {
-    reportFiber = CreateFiberEx(kReportStackCommit, kReportStackReserve, 0, ReportFiberMain, nullptr);
-    reportThread = GetCurrentThreadId();
+  TWin32State& state = Win32State();
+  if (state.system == nullptr) {
+    state.system = new TWin32SystemDriver();
+    ULONG guarantee = kStackGuarantee;
+    SetThreadStackGuarantee(&guarantee);
+    if (ThreadFiber() != nullptr) {
+      state.reportFiber = CreateFiberEx(kReportStackCommit, kReportStackReserve, 0, ReportFiberMain, nullptr);
+      state.reportThread = GetCurrentThreadId();
+    }
+    SetUnhandledExceptionFilter(ReportProcessorException);
   }
-  SetUnhandledExceptionFilter(ReportProcessorException);
+  SetSystemDriver(state.system);
 }

@@ -164,4 +164,5 @@ class TGUIDriver {
 };
 
 void SetGUIDriver(TGUIDriver* driver);
+// The installed driver; raises TNotStartedException when there is none.
 TGUIDriver* GUIDriver();

@@ -80,6 +80,7 @@ class TGraphicsDriver {
 };
 
 void SetGraphicsDriver(TGraphicsDriver* driver);
+// The installed driver; raises TNotStartedException when there is none.
 TGraphicsDriver* GraphicsDriver();
 
 // The drawing layer's calls, on the installed driver.

@@ -40,7 +40,6 @@ class TPixmapLoaderPNG : public TPixmapLoader {
 
 // Adds a loader to the end of the list; the loader must live until the process ends.
 void RegisterPixmapLoader(TPixmapLoader* loader);
-void ClearPixmapLoaders();  // for tests
 
 // Offers the stream to each registered loader in turn. Returns null and, when
 // why is given, the reason: the loader's own when one recognised the stream,

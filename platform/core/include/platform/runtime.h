@@ -21,6 +21,13 @@ class TNullFunctionException : public TRuntimeException {
   TNullFunctionException() : TRuntimeException("Attempt to call uninitialized function pointer") {}
 };
 
+// A call that needs a driver no start-up has installed.
+class TNotStartedException : public TRuntimeException {
+ public:
+  explicit TNotStartedException(const std::string& driver)
+      : TRuntimeException("The platform is not started: no " + driver) {}
+};
+
 // Raises TNullFunctionException.
 [[noreturn]] void NullFunctionError();
 

@@ -35,4 +35,5 @@ class TSystemDriver {
 };
 
 void SetSystemDriver(TSystemDriver* driver);
+// The installed driver; raises TNotStartedException when there is none.
 TSystemDriver* SystemDriver();

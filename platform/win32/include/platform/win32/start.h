@@ -1,11 +1,20 @@
-// Starting the Win32 platform. A program calls these once, in this order,
-// before it creates any gadget:
-//   StartWin32Runtime();   // system driver, processor-exception report
-//   StartGLDriver();       // OpenGL drawing driver; new canvases get flags 2
-//   ...register the picture loaders it needs...
-//   StartWin32GUI();       // the GUI kit's Windows driver
+// Starting the Win32 platform: one call, before the program makes any
+// gadget, with the picture loaders the program wants:
+//
+//   static TPixmapLoaderJPG jpegLoader;
+//   StartWin32Platform({&jpegLoader});
+//
+// It brings the layers up in this order: the runtime (its system driver and
+// the report of a processor exception), the drawing layer with its OpenGL
+// driver (new canvases get flags 2, a double-buffered surface), the event
+// queue, the picture loaders, then the GUI kit with its Windows driver. The
+// graphics driver must be there before the first canvas is made, which takes
+// its context from it. Calling it again starts nothing twice and adds only
+// loaders not registered yet.
 #pragma once
 
-void StartWin32Runtime();
-void StartGLDriver();
-void StartWin32GUI();
+#include <initializer_list>
+
+class TPixmapLoader;
+
+void StartWin32Platform(std::initializer_list<TPixmapLoader*> loaders = {});

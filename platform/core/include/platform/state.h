@@ -1,0 +1,46 @@
+// The platform's process-wide state: every object the core keeps for the
+// life of the process, in one place. The free functions (EventQueue,
+// SystemDriver, LoadPixmap, AppTitle, ...) are the way in; this is where
+// they keep what they keep.
+//
+// Not started: a driver that a call needs and that no start-up installed is
+// one rule everywhere: the call raises TNotStartedException ("The platform is
+// not started: no <driver>"), which ends a program through the runtime's
+// error path (RunMain) with a text that says so.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/counters.h"
+#include "platform/event.h"
+#include "platform/incbin.h"
+
+class TGraphicsDriver;
+class TGUIDriver;
+class TPixmapLoader;
+class TSystemDriver;
+
+struct TPlatformState {
+  // Drivers, installed by a backend's start-up (StartWin32Platform).
+  TSystemDriver* system = nullptr;
+  TGraphicsDriver* graphics = nullptr;
+  TGUIDriver* gui = nullptr;
+
+  TEventQueue events;
+  TEvent currentEvent;
+  TWorkCounters counters;
+  std::vector<TPixmapLoader*> loaders;  // in the order they were registered
+  std::map<std::string, TIncbinEntry> embeddedFiles;
+  std::string appTitle;
+};
+
+// The one state, made on first use (so that a file can be embedded from a
+// static initialiser, before main).
+TPlatformState& PlatformState();
+
+// Everything back as before start-up: no drivers, no events, no loaders,
+// zero counters, no title. The embedded files stay: they are the
+// executable's own, added before anything starts. For tests.
+void ResetPlatformState();

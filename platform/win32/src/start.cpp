@@ -1,0 +1,27 @@
+// StartWin32Platform, and the backend's one state.
+#include "platform/win32/start.h"
+
+#include <algorithm>
+
+#include "platform/loader.h"
+#include "platform/state.h"
+#include "win32_state.h"
+
+TWin32State& Win32State() {
+  // Never destroyed: the drivers must outlive every static destructor that
+  // runs at the process's end.
+  static TWin32State* state = new TWin32State();
+  return *state;
+}
+
+void StartWin32Platform(std::initializer_list<TPixmapLoader*> loaders) {
+  StartWin32Runtime();
+  StartGLDriver();
+  // The event queue is the core's and needs no start.
+  std::vector<TPixmapLoader*>& registered = PlatformState().loaders;
+  for (TPixmapLoader* loader : loaders) {
+    if (std::find(registered.begin(), registered.end(), loader) == registered.end()) RegisterPixmapLoader(loader);
+  }
+  StartWin32GUI();
+  // The streams (files, the embedded store) are built in and need no start.
+}

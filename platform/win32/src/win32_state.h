@@ -1,0 +1,42 @@
+// The Win32 backend's process-wide state, in one place: the drivers that
+// StartWin32Platform installs in the core, the instruments' observers, the
+// session-end flag and the processor-exception report's fiber. (The message
+// pump's fibers belong to a thread, not to the process: message_pump.cpp.)
+#pragma once
+
+#include <windows.h>
+
+#include "platform/win32/gl_driver.h"
+
+class TGraphicsDriver;
+class TWin32SystemDriver;
+class TWindowsGUIDriver;
+
+struct TWin32State {
+  TWin32SystemDriver* system = nullptr;
+  TGraphicsDriver* graphics = nullptr;  // the OpenGL driver
+  TWindowsGUIDriver* gui = nullptr;
+
+  TFrameObserver frameObserver = nullptr;
+  TPresentObserver presentObserver = nullptr;
+
+  // A session end is asked of every top-level window; one AppTerminate is
+  // enough until the system says the session goes on after all.
+  bool terminatePosted = false;
+
+  // The report of a processor exception runs on a fiber of its own, with a
+  // stack of its own, on the thread that started the platform.
+  void* reportFiber = nullptr;
+  DWORD reportThread = 0;
+  DWORD reportCode = 0;
+  HWND reportOwner = nullptr;
+};
+
+// Made on first use: the instruments install their observers from static
+// initialisers, before main.
+TWin32State& Win32State();
+
+// The steps of StartWin32Platform, each in the file of what it starts.
+void StartWin32Runtime();  // runtime_start.cpp: the system driver, the exception report
+void StartGLDriver();      // gl_driver.cpp: the OpenGL drawing driver
+void StartWin32GUI();      // gui_driver.cpp: the GUI kit's Windows driver
