@@ -10,11 +10,11 @@
 
 #include <GL/gl.h>
 
-#include <cassert>
 #include <cstring>
 #include <string>
 
 #include "platform/state.h"
+#include "platform/win32/errors.h"
 #include "win32_state.h"
 
 namespace {
@@ -186,12 +186,23 @@ TGLDriver glDriver;
 
 }  // namespace
 
-std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags) {
+namespace {
+std::unique_ptr<TGraphics> Refuse(std::string* why, const std::string& step, DWORD error) {
+  if (why != nullptr) *why = step + ": " + SystemErrorText(error);
+  return nullptr;
+}
+}  // namespace
+
+std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags, std::string* why) {
   // The device context is got once and kept for the context's life, which
   // only a class device context (CS_OWNDC) allows.
-  assert((GetClassLongW(hwnd, GCL_STYLE) & CS_OWNDC) && "CreateCanvasGraphics: the window class needs CS_OWNDC");
+  if (!IsWindow(hwnd)) return Refuse(why, "no such window", ERROR_INVALID_WINDOW_HANDLE);
+  if (!(GetClassLongW(hwnd, GCL_STYLE) & CS_OWNDC)) {
+    if (why != nullptr) *why = "the window's class keeps no device context of its own (CS_OWNDC)";
+    return nullptr;
+  }
   HDC hdc = GetDC(hwnd);
-  if (!hdc) return nullptr;
+  if (!hdc) return Refuse(why, "GetDC failed", GetLastError());
   // A window's pixel format can be set only once; a second context for the
   // same window takes the format it already has.
   int format = GetPixelFormat(hdc);
@@ -206,16 +217,21 @@ std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags) {
     wanted.iLayerType = PFD_MAIN_PLANE;
     format = ChoosePixelFormat(hdc, &wanted);
     PIXELFORMATDESCRIPTOR chosen{};
-    if (format == 0 || !DescribePixelFormat(hdc, format, sizeof chosen, &chosen) ||
-        !SetPixelFormat(hdc, format, &chosen)) {
+    const char* failed = format == 0                                                      ? "ChoosePixelFormat found none"
+                         : !DescribePixelFormat(hdc, format, sizeof chosen, &chosen)      ? "DescribePixelFormat failed"
+                         : !SetPixelFormat(hdc, format, &chosen)                          ? "SetPixelFormat failed"
+                                                                                          : nullptr;
+    if (failed != nullptr) {
+      const DWORD error = GetLastError();
       ReleaseDC(hwnd, hdc);
-      return nullptr;
+      return Refuse(why, failed, error);
     }
   }
   HGLRC context = wglCreateContext(hdc);
   if (!context) {
+    const DWORD error = GetLastError();
     ReleaseDC(hwnd, hdc);
-    return nullptr;
+    return Refuse(why, "wglCreateContext failed", error);
   }
   return std::make_unique<TGLGraphics>(flags, hwnd, hdc, context);
 }

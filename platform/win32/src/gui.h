@@ -73,6 +73,11 @@ class TWindowsGadget : public TGadget {
   // The gadget whose HWND this is, or null.
   static TWindowsGadget* FromHandle(HWND hwnd);
 
+  // What went wrong while the gadget was being made, with the system's
+  // reason ("CreateWindowExW failed: ..."); empty when nothing did.
+  // CreateGadget raises it as the runtime's error.
+  const std::string& CreateFailure() const { return createFailure_; }
+
   // The window procedure of the kit's own classes: messages before
   // WM_NCCREATE (WM_GETMINMAXINFO) come before the gadget is known and get
   // the default handling; from then on the gadget's OnMessage has them.
@@ -89,6 +94,10 @@ class TWindowsGadget : public TGadget {
   void ApplyShape(const TRect& rect) override;
   // Puts the pointer back to this gadget on hwnd.
   void Attach(HWND hwnd);
+  // Records a step of the gadget's making that failed, with GetLastError's
+  // error; the first one is kept.
+  void NoteFailure(const char* step, DWORD error);
+  void NoteFailure(const std::string& failure);
   // The window is being destroyed: forget it.
   void Detach();
   // The gadget's own background brush (a class brush would be shared by
@@ -105,6 +114,7 @@ class TWindowsGadget : public TGadget {
 
  private:
   HBRUSH background_ = nullptr;
+  std::string createFailure_;
 };
 
 class TWindowsDesktop : public TGadget {
@@ -162,12 +172,14 @@ class TWindowsPanel : public TWindowsGadget {
   // ActivateFocus: keyboard focus; ActivateRedraw: the whole area is
   // invalidated, so a WM_PAINT (and on a canvas a GadgetPaint) follows.
   void Activate(int command) override;
-  // Canvas only: makes the OpenGL context; the same flags again keep it.
+  // Canvas only: makes the OpenGL context; the same flags again keep it. A
+  // context the system refuses raises the runtime's error, with its reason.
   bool AttachGraphics(int flags) override;
   bool IsActive() const { return active_; }
 
  private:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool MakeGraphics(int flags, std::string* why);
   bool HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
   void PostInput(int id, int data, int mods, int x, int y);
 
@@ -202,9 +214,16 @@ class TWindowsSlider : public TWindowsGadget {
   int position_ = 0;
 };
 
+// Registers the kit's window classes (a class already registered stays);
+// raises the runtime's error with the system's reason when one cannot be.
+void RegisterGUIClasses();
+
 class TWindowsGUIDriver : public TGUIDriver {
  public:
   TWindowsGUIDriver();
+  // Null for an unknown class and for a child without a native parent; a
+  // gadget the system cannot make raises the runtime's error
+  // ("cannot create the panel: CreateWindowExW failed: <system text>").
   TGadget* CreateGadget(int gadgetClass, const std::string& text, int x, int y, int width, int height,
                         TGadget* parent, int style) override;
   TGadget* Desktop() override { return &desktop_; }

@@ -39,7 +39,10 @@ TWindowsButton::TWindowsButton(const std::string& text, int x, int y, int width,
       CreateWindowExW(0, L"BUTTON", Wide(text).c_str(), NativeStyle(style) | WS_VISIBLE, x, y, width, height,
                       parent->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(style))),
                       ModuleInstance(), nullptr);
-  if (button == nullptr) return;
+  if (button == nullptr) {
+    NoteFailure("CreateWindowExW failed", GetLastError());
+    return;
+  }
   Attach(button);
   SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
 }

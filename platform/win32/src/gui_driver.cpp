@@ -5,9 +5,34 @@
 #include <commctrl.h>  // after windows.h, which it needs
 
 #include "gui.h"
+#include "platform/runtime.h"
+#include "platform/win32/errors.h"
 #include "win32_state.h"
 
 namespace {
+
+// A class registered before (by an earlier start in this process) is
+// already there, which is as good.
+void Register(const WNDCLASSEXW& windowClass) {
+  if (RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return;
+  const DWORD error = GetLastError();
+  throw TRuntimeException("cannot register the window class " + Narrow(windowClass.lpszClassName,
+                                                                        wcslen(windowClass.lpszClassName)) +
+                          ": " + SystemErrorText(error));
+}
+
+const char* KindName(int gadgetClass) {
+  switch (gadgetClass) {
+    case GadgetWindow: return "window";
+    case GadgetButton: return "button";
+    case GadgetPanel: return "panel";
+    case GadgetCanvas: return "canvas";
+    case GadgetSlider: return "slider";
+    default: return "gadget";
+  }
+}
+
+}  // namespace
 
 // The window class carries the executable's icon 101 when it has one, the
 // system's application icon when not.
@@ -31,7 +56,7 @@ void RegisterGUIClasses() {
   window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window.lpszClassName = kWindowClassName;
-  RegisterClassExW(&window);
+  Register(window);
 
   WNDCLASSEXW panel = {};
   panel.cbSize = sizeof panel;
@@ -40,7 +65,7 @@ void RegisterGUIClasses() {
   panel.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   panel.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   panel.lpszClassName = kPanelClassName;
-  RegisterClassExW(&panel);
+  Register(panel);
 
   // A canvas keeps one device context for its life (CS_OWNDC): its OpenGL
   // context is bound to the pixel format set on that DC. No background
@@ -50,10 +75,8 @@ void RegisterGUIClasses() {
   canvas.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
   canvas.hbrBackground = nullptr;
   canvas.lpszClassName = kCanvasClassName;
-  RegisterClassExW(&canvas);
+  Register(canvas);
 }
-
-}  // namespace
 
 TWindowsDesktop::TWindowsDesktop()
     : TGadget(GadgetDesktop, "", WorkArea().left, WorkArea().top, WorkArea().right - WorkArea().left,
@@ -105,9 +128,15 @@ TGadget* TWindowsGUIDriver::CreateGadget(int gadgetClass, const std::string& tex
     default:
       return nullptr;
   }
-  // A gadget whose native window could not be made stays in its parent's
-  // tree (the core keeps it there) but is not handed out.
-  if (gadget == nullptr || gadget->Handle() == nullptr) return nullptr;
+  if (gadget == nullptr) return nullptr;  // a child without a native parent
+  // A gadget whose making failed stays in its parent's tree (the core keeps
+  // it there) but is not handed out: the program, which does not check,
+  // gets the runtime's error with the system's reason instead of a null it
+  // would use far from here.
+  if (!gadget->CreateFailure().empty() || gadget->Handle() == nullptr) {
+    throw TRuntimeException(std::string("cannot create the ") + KindName(gadgetClass) + ": " +
+                            (gadget->CreateFailure().empty() ? "no window was made" : gadget->CreateFailure()));
+  }
   return gadget;
 }
 

@@ -5,6 +5,7 @@
 #include "gui.h"
 #include "message_pump.h"
 #include "platform/event.h"
+#include "platform/win32/errors.h"
 
 namespace {
 // A window property rather than GWLP_USERDATA: the kit also tags the system's
@@ -70,6 +71,14 @@ LRESULT CALLBACK TWindowsGadget::WindowProc(HWND hwnd, UINT message, WPARAM wPar
 void TWindowsGadget::Attach(HWND hwnd) {
   hwnd_ = hwnd;
   SetPropW(hwnd, kGadgetProperty, static_cast<HANDLE>(this));
+}
+
+void TWindowsGadget::NoteFailure(const char* step, DWORD error) {
+  NoteFailure(std::string(step) + ": " + SystemErrorText(error));
+}
+
+void TWindowsGadget::NoteFailure(const std::string& failure) {
+  if (createFailure_.empty()) createFailure_ = failure;
 }
 
 void TWindowsGadget::Detach() {

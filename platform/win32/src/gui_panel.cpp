@@ -8,6 +8,7 @@
 #include "gui_gadget.h"
 #include "platform/event.h"
 #include "platform/graphics.h"
+#include "platform/runtime.h"
 #include "platform/state.h"
 #include "platform/win32/gl_driver.h"
 #include "gui.h"
@@ -35,13 +36,19 @@ TWindowsPanel::TWindowsPanel(int gadgetClass, const std::string& text, int x, in
   // surface, and an oversized child is cut to the panel's client area.
   const DWORD windowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   const DWORD extendedStyle = (style & PanelBorder) ? WS_EX_CLIENTEDGE : 0;
-  CreateWindowExW(extendedStyle, canvas_ ? kCanvasClassName : kPanelClassName, Wide(text).c_str(),
-                  windowStyle, x, y, width, height, parent->Handle(), nullptr, ModuleInstance(),
-                  static_cast<TWindowsGadget*>(this));
+  if (!CreateWindowExW(extendedStyle, canvas_ ? kCanvasClassName : kPanelClassName, Wide(text).c_str(),
+                       windowStyle, x, y, width, height, parent->Handle(), nullptr, ModuleInstance(),
+                       static_cast<TWindowsGadget*>(this))) {
+    NoteFailure("CreateWindowExW failed", GetLastError());
+    return;
+  }
   // A canvas made before the drawing layer is started has no context until
   // AttachGraphics is called.
   TGraphicsDriver* graphics = PlatformState().graphics;
-  if (hwnd_ != nullptr && canvas_ && graphics != nullptr) AttachGraphics(graphics->DefaultFlags());
+  if (canvas_ && graphics != nullptr) {
+    std::string why;
+    if (!MakeGraphics(graphics->DefaultFlags(), &why)) NoteFailure("no OpenGL context: " + why);
+  }
 }
 
 void TWindowsPanel::SetColor(int red, int green, int blue) { SetBackground(red, green, blue); }
@@ -58,11 +65,17 @@ void TWindowsPanel::Activate(int command) {
 
 bool TWindowsPanel::AttachGraphics(int flags) {
   if (!canvas_ || hwnd_ == nullptr) return false;
+  std::string why;
+  if (!MakeGraphics(flags, &why)) throw TRuntimeException("cannot give the canvas an OpenGL context: " + why);
+  return true;
+}
+
+bool TWindowsPanel::MakeGraphics(int flags, std::string* why) {
   if (graphics_ != nullptr && graphics_->Flags() == flags) return true;
   // NOTE: Windows sets a window's pixel format once; other flags on a
   // canvas that already has a context may not get a new one.
   graphics_.reset();
-  graphics_ = CreateCanvasGraphics(hwnd_, flags);
+  graphics_ = CreateCanvasGraphics(hwnd_, flags, why);
   return graphics_ != nullptr;
 }
 

@@ -13,7 +13,10 @@ TWindowsSlider::TWindowsSlider(int x, int y, int width, int height, TWindowsGadg
   const DWORD windowStyle = WS_CHILD | WS_VISIBLE | (Horizontal() ? SBS_HORZ : SBS_VERT);
   const HWND bar = CreateWindowExW(0, L"SCROLLBAR", L"", windowStyle, x, y, width, height, parent->Handle(),
                                    nullptr, ModuleInstance(), nullptr);
-  if (bar == nullptr) return;
+  if (bar == nullptr) {
+    NoteFailure("CreateWindowExW failed", GetLastError());
+    return;
+  }
   Attach(bar);
   SetRange(0, 0);
 }

@@ -58,12 +58,17 @@ TWindowsWindow::TWindowsWindow(const std::string& text, int x, int y, int width,
                      Placement(x, y, width, height, style).y, width, height, parent, style),
       windowStyle_(FrameStyle(style)) {
   // An empty menu bar: the program adds no items, but the bar takes its room.
-  if (style & WindowMenu) menu_ = CreateMenu();
+  if (style & WindowMenu) {
+    menu_ = CreateMenu();
+    if (menu_ == nullptr) NoteFailure("the menu bar: CreateMenu failed", GetLastError());
+  }
   const RECT outer = OuterRect({GetX(), GetY(), width, height});
-  CreateWindowExW(0, kWindowClassName, Wide(text).c_str(), windowStyle_, outer.left, outer.top,
-                  outer.right - outer.left, outer.bottom - outer.top, owner, menu_, ModuleInstance(),
-                  static_cast<TWindowsGadget*>(this));
-  if (hwnd_ == nullptr) return;
+  if (!CreateWindowExW(0, kWindowClassName, Wide(text).c_str(), windowStyle_, outer.left, outer.top,
+                       outer.right - outer.left, outer.bottom - outer.top, owner, menu_, ModuleInstance(),
+                       static_cast<TWindowsGadget*>(this))) {
+    NoteFailure("CreateWindowExW failed", GetLastError());
+    return;
+  }
 
   if (style & WindowStatus) {
     // The status bar places itself along the parent's bottom edge on
@@ -71,6 +76,7 @@ TWindowsWindow::TWindowsWindow(const std::string& text, int x, int y, int width,
     const DWORD grip = (windowStyle_ & WS_THICKFRAME) ? SBARS_SIZEGRIP : 0;
     statusBar_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | grip, 0, 0, 0, 0, hwnd_,
                                  nullptr, ModuleInstance(), nullptr);
+    if (statusBar_ == nullptr) NoteFailure("the status bar: CreateWindowExW failed", GetLastError());
     int wholeWidth = -1;
     SendMessageW(statusBar_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&wholeWidth));
     // The status bar's room came out of the client area: give it back.

@@ -11,14 +11,16 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/graphics.h"
 #include "platform/pixmap.h"
 
 // Makes the graphics context of a canvas window: flags 2 (kGraphicsBackBuffer)
 // asks for a double-buffered surface, flags without it a single-buffered one.
-// Returns null when the window cannot have an OpenGL context.
-std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags);
+// Returns null when the window cannot have an OpenGL context, with the step
+// that failed and the system's reason in why ("SetPixelFormat failed: ...").
+std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags, std::string* why = nullptr);
 
 // Called with the canvas window and its back buffer (RGBA8888, top row first,
 // alpha 255), read just before each present. Only tests install one: with

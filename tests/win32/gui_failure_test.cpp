@@ -1,0 +1,86 @@
+// Failures of the system calls under the kit and the drawing driver say
+// why: a gadget the system cannot make raises the runtime's error with the
+// system's reason instead of coming back as null, and a canvas context that
+// cannot be made names the step that failed.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "gui_test_support.h"
+#include "platform/runtime.h"
+#include "platform/win32/errors.h"
+#include "platform/win32/gl_driver.h"
+
+namespace {
+
+// What the call raised (or "returned: <why>" for a refusal by value);
+// "nothing" when it went through.
+using TProvoke = std::function<std::string()>;
+
+std::string Raised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const TRuntimeException& error) {
+    return error.Text();
+  }
+  return "nothing";
+}
+
+std::string Refused(HWND hwnd) {
+  std::string why;
+  return CreateCanvasGraphics(hwnd, kGraphicsBackBuffer, &why) ? "a context" : "returned: " + why;
+}
+
+class BackendFailure : public GuiTest {};
+
+TEST_F(BackendFailure, EachSaysWhatFailedAndWhy) {
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame, "Failures");
+  const struct {
+    const char* what;
+    TProvoke provoke;
+    std::vector<std::string> expected;  // any one of them
+  } cases[] = {
+      {"a gadget of a class that is not registered",
+       [&] {
+         UnregisterClassW(kPanelClassName, GetModuleHandleW(nullptr));
+         const std::string raised = Raised([&] { Make(GadgetPanel, window, 0, 0, 50, 50, 0); });
+         RegisterGUIClasses();
+         return raised;
+       },
+       // NOTE: Windows says ERROR_CANNOT_FIND_WND_CLASS, Wine 8.0 ERROR_CLASS_DOES_NOT_EXIST.
+       {"cannot create the panel: CreateWindowExW failed: " + SystemErrorText(ERROR_CANNOT_FIND_WND_CLASS),
+        "cannot create the panel: CreateWindowExW failed: " + SystemErrorText(ERROR_CLASS_DOES_NOT_EXIST)}},
+      {"a control whose parent's window is gone",
+       [&] {
+         TGadget* panel = Make(GadgetPanel, window, 0, 0, 50, 50, 0);
+         DestroyWindow(NativeHandle(panel));
+         return Raised([&] { Make(GadgetButton, panel, 0, 0, 40, 20, ButtonPush, "B"); });
+       },
+       {"cannot create the button: CreateWindowExW failed: " + SystemErrorText(ERROR_TLW_WITH_WSCHILD)}},
+      {"a canvas context for a window whose class keeps no device context",
+       [&] {
+         HWND plain = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50,
+                                      NativeHandle(window), nullptr, GetModuleHandleW(nullptr), nullptr);
+         return Refused(plain);
+       },
+       {"returned: the window's class keeps no device context of its own (CS_OWNDC)"}},
+      {"a canvas context for a window that is gone",
+       [&] {
+         TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 50, 50, 0);
+         const HWND hwnd = NativeHandle(canvas);
+         DestroyWindow(hwnd);
+         return Refused(hwnd);
+       },
+       {"returned: no such window: " + SystemErrorText(ERROR_INVALID_WINDOW_HANDLE)}},
+  };
+  for (const auto& c : cases) {
+    const std::string said = c.provoke();
+    EXPECT_NE(std::find(c.expected.begin(), c.expected.end(), said), c.expected.end())
+        << c.what << ": \"" << said << "\", expected \"" << c.expected.front() << "\"";
+  }
+  // The kit is whole again: gadgets of every kind are made as before.
+  EXPECT_NE(Make(GadgetPanel, window, 0, 0, 50, 50, 0), nullptr);
+  EXPECT_NE(Make(GadgetCanvas, window, 0, 0, 50, 50, 0)->CanvasGraphics(), nullptr);
+}
+
+}  // namespace
