@@ -10,10 +10,10 @@
 //     platform's own overhead;
 //   the bare floor (floor_gl) is the least a program can do for the case.
 //
-//   bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll]
+//   bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll|drag]
 //
-//   --quick  two rounds, a 1 s idle, 40 timed moves and a 100-move burst:
-//            proves the benchmark works, says little
+//   --quick  two rounds, a 1 s idle, 40 timed moves, a 100-move burst and a
+//            0.5 s drag: proves the benchmark works, says little
 //   --tsv    no header; one line per row, separated by tabs: case, ours,
 //            same-work floor, ratio, bare floor, ratio, the three
 //            min–max ranges, note
@@ -21,7 +21,7 @@
 //
 // Cases: the kill (Alt+P until both stand-in games have ended), start-up to
 // the first frame, idle cost, footprint, the time from one scroll-bar move to
-// its present, and a burst of moves.
+// its present, a burst of moves, and the presents while a thumb is dragged.
 // The programs are their benchmark variants (killswitch_bench,
 // canvasscroll_bench): the programs as shipped with present_stamp.cpp linked
 // in, which records each present in a stamp block (bench_stamp.h).
@@ -53,6 +53,7 @@ struct TOptions {
   DWORD idleMs = 10000;
   int scrollMoves = 1000;   // the burst
   int frameMoves = 100;     // timed single moves per round and program
+  DWORD dragMs = 2000;      // the button held per drag
   std::wstring only;  // one case, or empty for all
 } options;
 
@@ -329,7 +330,7 @@ TUsage Usage(TProgram& program) {
 
 // --- figures and the table ----------------------------------------------------------
 
-enum class TUnit { Seconds, Count, Bytes };
+enum class TUnit { Seconds, Count, Bytes, PerSecond };
 
 struct TRow {
   std::string name;
@@ -384,6 +385,9 @@ std::string Format(double value, TUnit unit) {
       break;
     case TUnit::Count:
       std::snprintf(text, sizeof text, value == static_cast<long long>(value) ? "%.0f" : "%.2f", value);
+      break;
+    case TUnit::PerSecond:
+      std::snprintf(text, sizeof text, "%.1f /s", value);
       break;
     case TUnit::Bytes:
       if (value >= 1024.0 * 1024.0) {
@@ -711,12 +715,14 @@ BOOL CALLBACK NoteBar(HWND child, LPARAM parameter) {
   return TRUE;
 }
 
-TBars FindBars(DWORD pid) {
+// The window titled title of process pid and its scroll bars; floor_gl's
+// drag mode has only the horizontal one.
+TBars FindBars(DWORD pid, const wchar_t* title = canvasscroll_test::kTitle, bool vertical = true) {
   TBars bars;
-  bars.window = wintest::FindProcessWindow(pid, canvasscroll_test::kTitle, kStartMs);
-  if (!bars.window) Fail("canvasscroll showed no window");
+  bars.window = wintest::FindProcessWindow(pid, title, kStartMs);
+  if (!bars.window) Fail("no window titled " + TProgram::Narrow(title));
   EnumChildWindows(bars.window, NoteBar, reinterpret_cast<LPARAM>(&bars));
-  if (!bars.horizontal || !bars.vertical) Fail("canvasscroll's scroll bars were not found");
+  if (!bars.horizontal || (vertical && !bars.vertical)) Fail("the scroll bars were not found");
   return bars;
 }
 
@@ -848,6 +854,147 @@ void FrameTimeCase() {
   table.push_back(copyWays);
 }
 
+// --- a thumb drag ---------------------------------------------------------------------
+
+// How often the mouse moves while the button is held: at a common mouse's
+// report rate (125 a second), and slowly enough that the tracking loop's
+// queue runs empty between moves. The system hands out WM_PAINT only when
+// no input waits, so a program that presents from its paints and one that
+// presents from WM_HSCROLL part ways as the mouse gets faster.
+constexpr DWORD kDragStepsMs[] = {8, 20};
+constexpr int kDragStepPx = 3;
+
+// Waits (without pumping: the driver has no windows) until pred holds; false
+// after timeoutMs.
+bool WaitUntilTrue(const std::function<bool()>& pred, DWORD timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  while (!pred()) {
+    if (GetTickCount64() > deadline) return false;
+    Sleep(1);
+  }
+  return true;
+}
+
+void ParkPointer() { SetCursorPos(0, GetSystemMetrics(SM_CYSCREEN) - 1); }
+
+struct TDrag {
+  double seconds;  // the button held
+  LONG presents;
+  LONG newPositions;
+};
+
+// One drag of the horizontal thumb, made as the user makes it: the thumb
+// brought to the left end, where it stands right after the arrow, then
+// pressed, moved back and forth along the bar in small steps with SendInput
+// every stepMs for options.dragMs, and let go. Counts what the program
+// presented while the button was held.
+TDrag DragThumb(TProgram& program, const TBars& bars, DWORD stepMs) {
+  canvasscroll_test::Send(bars.window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0),
+                          reinterpret_cast<LPARAM>(bars.horizontal));
+  if (bars.vertical) SendScroll(bars, {false, 0});
+  program.WaitFor(CanvasAt(0, 0), kStartMs, "the canvas back at 0, 0");
+  if (!WaitUntilTrue([&] { return canvasscroll_test::ScrollState(bars.horizontal).position == 0; }, kStartMs)) {
+    Fail("the horizontal thumb did not go back to the left end");
+  }
+  Sleep(200);
+
+  RECT bar{};
+  GetWindowRect(bars.horizontal, &bar);
+  const canvasscroll_test::TScrollState state = canvasscroll_test::ScrollState(bars.horizontal);
+  const int arrow = GetSystemMetrics(SM_CXHSCROLL);
+  const int track = (bar.right - bar.left) - 2 * arrow;
+  const int thumb = track * state.page / std::max(1, state.max - state.min + 1);
+  const int travel = track - thumb;  // the thumb's way from one end to the other
+  const POINT press = {bar.left + arrow + std::min(10, thumb / 2), (bar.top + bar.bottom) / 2};
+
+  wintest::SendOne(wintest::Mouse(press, 0));
+  Sleep(50);
+  const TBenchStamp before = program.Stamp();
+  const LONGLONG down = BenchNow();
+  wintest::SendOne(wintest::Mouse(press, MOUSEEVENTF_LEFTDOWN));
+  const LONGLONG stepTicks = static_cast<LONGLONG>(stepMs / 1000.0 / TickSeconds());
+  int offset = 0, direction = 1;
+  for (LONGLONG due = down + stepTicks; Elapsed(down, due) < options.dragMs / 1000.0; due += stepTicks) {
+    while (BenchNow() < due) Sleep(1);
+    offset += direction * kDragStepPx;
+    if (offset >= travel) {
+      offset = travel;
+      direction = -1;
+    } else if (offset <= 0) {
+      offset = 0;
+      direction = 1;
+    }
+    wintest::SendOne(wintest::Mouse({press.x + offset, press.y}, 0));
+  }
+  const TBenchStamp held = program.Stamp();
+  const LONGLONG up = BenchNow();
+  wintest::SendOne(wintest::Mouse({press.x + offset, press.y}, MOUSEEVENTF_LEFTUP));
+  ParkPointer();
+  const TDrag drag{Elapsed(down, up), held.presents - before.presents, held.newPositions - before.newPositions};
+  if (drag.newPositions == 0) {
+    Fail("dragging the thumb of " + TProgram::Narrow(program.Exe()) +
+         " moved its canvas nowhere (did the press miss the thumb?)");
+  }
+  // Whatever the program still has queued is done before the next drag.
+  Sleep(300);
+  return drag;
+}
+
+// The presents per second while a thumb is dragged: the system's tracking
+// loop has the messages all that time, and sends the window each new thumb
+// position. Ours, the same-work floor and floor_gl drag take turns, each
+// window placed apart from the others so the pointer reaches only its bar.
+void DragCase() {
+  const std::string held = options.dragMs % 1000 ? std::to_string(options.dragMs) + " ms" :
+                                                   std::to_string(options.dragMs / 1000) + " s";
+  Progress(("a thumb dragged with SendInput, " + held + " held").c_str());
+  struct TRate {
+    DWORD stepMs;
+    TRow presents, positions;
+  };
+  std::vector<TRate> rates;
+  for (DWORD stepMs : kDragStepsMs) {
+    const std::string name =
+        "thumb drag, " + held + " held, the mouse moved every " + std::to_string(stepMs) + " ms: ";
+    rates.push_back({stepMs,
+                     {name + "presents per second", TUnit::PerSecond, {}, {},
+                      "SendInput; floors: floor_canvasscroll, floor_gl drag"},
+                     {name + "new canvas positions per second", TUnit::PerSecond, {}, {},
+                      "presents with the canvas moved since the present before"}});
+  }
+
+  ParkPointer();
+  TProgram ours, floor, bare;
+  ours.Start(L"canvasscroll_bench.exe");
+  floor.Start(L"floor_canvasscroll.exe");
+  bare.Start(L"floor_gl.exe", L"drag");
+  for (TProgram* program : {&ours, &floor, &bare}) program->WaitFirstPicture();
+  const TBars barsOf[3] = {FindBars(ours.process.pid), FindBars(floor.process.pid),
+                           FindBars(bare.process.pid, L"Floor", false)};
+  // Side by side on a 1280-pixel screen; they all open at the same place.
+  for (int which = 0; which < 3; ++which) {
+    SetWindowPos(barsOf[which].window, nullptr, 20 + 420 * which, 10, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  const auto perSecond = [](double count, const TDrag& drag) { return count / drag.seconds; };
+  for (int round = 0; round < options.scrollRounds; ++round) {
+    for (TRate& rate : rates) {
+      TDrag drags[3];
+      for (int which = 0; which < 3; ++which) {
+        drags[which] = DragThumb(which == 0 ? ours : which == 1 ? floor : bare, barsOf[which], rate.stepMs);
+      }
+      rate.presents.Add(perSecond(drags[0].presents, drags[0]), perSecond(drags[1].presents, drags[1]),
+                        perSecond(drags[2].presents, drags[2]));
+      rate.positions.Add(perSecond(drags[0].newPositions, drags[0]), perSecond(drags[1].newPositions, drags[1]),
+                         perSecond(drags[2].newPositions, drags[2]));
+    }
+  }
+  for (const TRate& rate : rates) {
+    table.push_back(rate.presents);
+    table.push_back(rate.positions);
+  }
+}
+
 void ScrollCase() {
   FrameTimeCase();
   Progress(("scrolling: a burst of " + std::to_string(options.scrollMoves) + " scroll-bar moves").c_str());
@@ -937,12 +1084,13 @@ int wmain(int argc, wchar_t** argv) {
       options.idleMs = 1000;
       options.scrollMoves = 100;
       options.frameMoves = 20;
+      options.dragMs = 500;
     } else if (argument == L"--tsv") {
       options.tsv = true;
     } else if (argument == L"--only" && i + 1 < argc) {
       options.only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll]\n");
+      std::fprintf(stderr, "usage: bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll|drag]\n");
       return 2;
     }
   }
@@ -961,6 +1109,7 @@ int wmain(int argc, wchar_t** argv) {
   if (wanted(L"kill")) KillCase();
   if (wanted(L"idle")) IdleAndFootprintCases();
   if (wanted(L"scroll")) ScrollCase();
+  if (wanted(L"drag")) DragCase();
   PrintTable();
   return 0;
 }

@@ -22,6 +22,7 @@ struct TBenchStamp {
   LONG blits;
   LONG canvasX;            // the presenting canvas window's top-left corner in
   LONG canvasY;            //   its parent's client area, at the last present
+  LONG newPositions;       // presents that showed the canvas elsewhere than the present before
   LONGLONG started;        // QPC when the program's own code began (its static initialisers)
   LONGLONG firstPresent;   // QPC of the first present; 0 before it
   LONGLONG firstPicture;   // QPC of the first present whose frame holds a picture
@@ -55,6 +56,7 @@ inline void StampPresent(TBenchStamp* stamp, HWND canvas, bool picture, const LO
   GetWindowRect(canvas, &rect);
   MapWindowPoints(HWND_DESKTOP, GetParent(canvas), reinterpret_cast<POINT*>(&rect), 2);
   InterlockedIncrement(&stamp->sequence);
+  if (rect.left != stamp->canvasX || rect.top != stamp->canvasY) ++stamp->newPositions;
   ++stamp->presents;
   if (counters) {
     stamp->decodes = counters[0];

@@ -13,6 +13,11 @@
 //                       the drawing layer does (glDrawPixels, rows top down)
 //   floor_gl scroll texture the same picture uploaded once into a texture,
 //                       and every present draws it as one quad instead
+//   floor_gl drag       a horizontal scroll bar below the viewport, where the
+//                       programs have theirs; each new thumb position the
+//                       bar reports (SB_THUMBTRACK while the thumb is
+//                       dragged, SB_THUMBPOSITION when it is let go) moves
+//                       the canvas and presents, nothing more
 //
 // Each present is recorded in the stamp block named by BENCH_STAMP.
 #include <windows.h>
@@ -27,6 +32,8 @@ constexpr UINT kMove = WM_APP + 1;
 TBenchStamp* stamp = nullptr;
 HWND canvas = nullptr;
 HDC canvasDC = nullptr;
+HWND horizontalBar = nullptr;  // drag only
+int scrollX = 0;
 unsigned char* picture = nullptr;  // 800 × 600 RGBA when copying
 GLuint texture = 0;                // the picture, when drawn as a quad
 
@@ -65,6 +72,21 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       if (lParam) Present();
       return 0;
     }
+    case WM_HSCROLL: {
+      // The bar's own tracking loop sends this straight to the window
+      // procedure, so nothing more is needed to follow the thumb while the
+      // button is held.
+      const int request = LOWORD(wParam);
+      if (reinterpret_cast<HWND>(lParam) != horizontalBar ||
+          (request != SB_THUMBTRACK && request != SB_THUMBPOSITION) || HIWORD(wParam) == scrollX) {
+        return 0;
+      }
+      scrollX = HIWORD(wParam);
+      SetScrollPos(horizontalBar, SB_CTL, scrollX, FALSE);
+      SetWindowPos(canvas, nullptr, -scrollX, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      Present();
+      return 0;
+    }
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -98,7 +120,8 @@ bool Register(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH backgro
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   const bool textured = lstrcmpiW(commandLine, L"scroll texture") == 0;
   const bool copy = textured || lstrcmpiW(commandLine, L"scroll copy") == 0;
-  const bool scroll = copy || lstrcmpiW(commandLine, L"scroll") == 0;
+  const bool drag = lstrcmpiW(commandLine, L"drag") == 0;
+  const bool scroll = copy || drag || lstrcmpiW(commandLine, L"scroll") == 0;
   stamp = OpenBenchStamp();
   if (stamp) stamp->started = BenchNow();
   if (!Register(L"FloorFrame", FrameProc, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) ||
@@ -113,6 +136,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   canvas = CreateWindowExW(0, L"FloorCanvas", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, viewport, nullptr,
                            instance, nullptr);
   if (!frame || !viewport || !canvas) return 3;
+  if (drag) {
+    horizontalBar = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | SBS_HORZ, 30, 260, 320, 20, frame,
+                                    nullptr, instance, nullptr);
+    SCROLLINFO range{};
+    range.cbSize = sizeof range;
+    range.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    range.nMax = 800 - 1;
+    range.nPage = 320;
+    if (!horizontalBar) return 3;
+    SetScrollInfo(horizontalBar, SB_CTL, &range, FALSE);
+  }
 
   canvasDC = GetDC(canvas);
   PIXELFORMATDESCRIPTOR wanted{};
