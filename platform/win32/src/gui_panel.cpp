@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include "gui_gadget.h"
+#include "message_pump.h"
 #include "platform/event.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
@@ -60,6 +61,11 @@ void TWindowsPanel::Activate(int command) {
   } else if (command == ActivateRedraw) {
     // A canvas never erases; a plain panel repaints its background too.
     InvalidateRect(hwnd_, nullptr, canvas_ ? FALSE : TRUE);
+    // NOTE: the system's tracking loops (a scroll bar's thumb, sizing) hand
+    // out WM_PAINT only when no input waits, so while the mouse moves fast
+    // the paint asked for here would come seconds late, or only once the
+    // button is let go. During such a drag the paint is made at once.
+    if (DragUnderWay()) UpdateWindow(hwnd_);
   }
 }
 

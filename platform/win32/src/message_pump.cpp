@@ -129,6 +129,8 @@ THoldEvents::~THoldEvents() {
 
 void DragStarted(HWND target) { pump.drag = target; }
 
+bool DragUnderWay() { return pump.drag != nullptr; }
+
 void DragEnded(HWND target) {
   if (pump.drag == target) pump.drag = nullptr;
 }

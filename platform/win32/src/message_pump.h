@@ -60,3 +60,5 @@ class THoldEvents {
 void DragStarted(HWND target);
 void DragEnded(HWND target);
 void EndInterruptedDrag();
+// Whether the system is following a drag on this thread right now.
+bool DragUnderWay();
