@@ -24,6 +24,7 @@
 #include <GL/gl.h>
 
 #include "bench_stamp.h"
+#include "floor_common.h"
 
 namespace {
 
@@ -104,16 +105,6 @@ LRESULT CALLBACK CanvasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool Register(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH background) {
-  WNDCLASSW windowClass{};
-  windowClass.style = style;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hbrBackground = background;
-  windowClass.lpszClassName = name;
-  return RegisterClassW(&windowClass) != 0;
-}
 
 }  // namespace
 
@@ -124,6 +115,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   const bool scroll = copy || drag || lstrcmpiW(commandLine, L"scroll") == 0;
   stamp = OpenBenchStamp();
   if (stamp) stamp->started = BenchNow();
+  using floor_common::Register;
   if (!Register(L"FloorFrame", FrameProc, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) ||
       !Register(L"FloorViewport", DefWindowProcW, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) ||
       !Register(L"FloorCanvas", CanvasProc, CS_OWNDC, nullptr)) {
@@ -149,23 +141,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   }
 
   canvasDC = GetDC(canvas);
-  PIXELFORMATDESCRIPTOR wanted{};
-  wanted.nSize = sizeof wanted;
-  wanted.nVersion = 1;
-  wanted.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  wanted.iPixelType = PFD_TYPE_RGBA;
-  wanted.cColorBits = 24;
-  wanted.iLayerType = PFD_MAIN_PLANE;
-  const int format = ChoosePixelFormat(canvasDC, &wanted);
-  if (format == 0 || !SetPixelFormat(canvasDC, format, &wanted)) return 4;
-  HGLRC context = wglCreateContext(canvasDC);
-  if (!context || !wglMakeCurrent(canvasDC, context)) return 5;
   // The scrolling program presents with vertical sync, the others without.
-  using TSwapInterval = BOOL(WINAPI*)(int);
-  if (auto swapInterval = reinterpret_cast<TSwapInterval>(
-          reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")))) {
-    swapInterval(scroll ? 1 : 0);
-  }
+  HGLRC context = floor_common::StartContext(canvas, canvasDC, scroll ? 1 : 0);
+  if (!context) return 4;
 
   if (copy) {
     picture = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, 800 * 600 * 4));
@@ -176,12 +154,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
       picture[i * 4 + 2] = 128;
       picture[i * 4 + 3] = 255;
     }
-    glViewport(0, 0, 800, 600);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 800, 600, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
   }
   if (textured) {
     // OpenGL 1.1: the sides must be powers of two, so the picture sits in
