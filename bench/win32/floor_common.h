@@ -50,6 +50,15 @@ inline bool Register(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH 
   return RegisterClassW(&windowClass) != 0;
 }
 
+// The plain message loop, until WM_QUIT (or a failed wait).
+inline void RunMessages() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
 // A double-buffered RGBA context on a CS_OWNDC window, made current, with
 // the drawing layer's projection: (0, 0) top-left, y down, one unit a pixel.
 inline HGLRC StartContext(HWND window, HDC dc, int swapInterval) {

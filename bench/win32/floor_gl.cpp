@@ -170,11 +170,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   ShowWindow(frame, SW_SHOW);
   Present();
 
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  floor_common::RunMessages();
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(context);
   return 0;
