@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,67 @@ TEST(GraphicsFrame, EachContextKeepsItsOwnFrame) {
   driver.SetGraphics(&a);
   driver.Flip(0);
   EXPECT_EQ(driver.calls, (Calls{"clear", "blit ffaaaaaa at 0,0", "present 0"}));
+}
+
+// A backend may keep something made from each RGBA copy it is handed (a
+// texture): it is told when the frame lets a copy go, once for each, while
+// the copy still exists (AddressSanitizer reads it here) and while the
+// context whose frame held it is current.
+class TKeepingDriver : public TRecordingDriver {
+ public:
+  std::vector<const TPixmap*> kept;
+  int forgottenWhileOtherCurrent = 0;
+  TGraphics* owner = nullptr;
+
+ protected:
+  void BlitRGBA(const TPixmap& rgba, int x, int y) override {
+    TRecordingDriver::BlitRGBA(rgba, x, y);
+    if (CurrentGraphics() == owner && std::find(kept.begin(), kept.end(), &rgba) == kept.end()) kept.push_back(&rgba);
+  }
+  void ForgetRGBA(const TPixmap& rgba) override {
+    char text[64];
+    std::snprintf(text, sizeof text, "forget %08x", rgba.PixelRGBA(0, 0));
+    calls.push_back(text);
+    if (CurrentGraphics() != owner) {
+      ++forgottenWhileOtherCurrent;
+      return;
+    }
+    const auto it = std::find(kept.begin(), kept.end(), &rgba);
+    ASSERT_NE(it, kept.end()) << "forgotten twice, or never handed out";
+    kept.erase(it);
+  }
+};
+
+TEST(GraphicsFrame, TheBackendHearsWhenTheFrameLetsACopyGo) {
+  TKeepingDriver driver;
+  TTestGraphics g;
+  TTestGraphics other;
+  driver.owner = &g;
+  driver.SetGraphics(&g);
+  const auto splash = Grey(0x40);
+  const auto overlay = Grey(0x80);
+  driver.DrawPixmap(*splash, 0, 0);
+  driver.DrawPixmap(*overlay, 1, 1);
+  driver.DrawPixmap(*splash, 0, 0);  // covers the first copy, which goes at once
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 0,0", "blit ff808080 at 1,1", "blit ff404040 at 0,0",
+                                 "forget ff404040"}));
+  EXPECT_EQ(driver.kept.size(), 2u);
+  driver.Flip(0);
+  driver.Flip(0);  // a replay keeps both
+  EXPECT_EQ(driver.kept.size(), 2u);
+
+  driver.SetGraphics(&other);  // another context's frame leaves this one's alone
+  driver.DrawPixmap(*overlay, 0, 0);
+  driver.Flip(0);
+  driver.SetGraphics(&g);
+  driver.calls.clear();
+  driver.DrawPixmap(*overlay, 5, 5);  // a new frame lets both go before the new copy is blitted
+  ASSERT_GE(driver.calls.size(), 3u);
+  EXPECT_EQ(driver.calls[0].substr(0, 7), "forget ");
+  EXPECT_EQ(driver.calls[1].substr(0, 7), "forget ");
+  EXPECT_EQ(driver.calls[2], "clear");
+  EXPECT_EQ(driver.kept.size(), 1u);
+  EXPECT_EQ(driver.forgottenWhileOtherCurrent, 0);
 }
 
 TEST(GraphicsFrame, GlobalCallsGoToTheInstalledDriver) {

@@ -321,6 +321,90 @@ TEST_F(GLDriverTest, FlipSetsTheSwapIntervalWhereOffered) {
   EXPECT_EQ(getSwapInterval(), 0);
 }
 
+// The texture path and its fallback, each reached on any machine by
+// narrowing what the driver may take the context to offer: every frame
+// must be the same pixels whichever way a pixmap is copied, at the draw and
+// at the replays, at the canvas's edges and beyond.
+TEST_F(GLDriverTest, TexturedOrNotTheCopyIsExactAtTheDrawAndEveryReplay) {
+  const struct {
+    TTextureLimits limits;
+    int held;  // textures held for the one pixmap: 1 through a texture, 0 from memory
+    const char* what;
+  } layouts[] = {
+      {{}, 1, "a texture of the pixmap's own size"},
+      {{false, 1 << 30, 64ull << 20}, 1, "in the corner of a power-of-two texture"},
+      {{false, 16, 64ull << 20}, 0, "power of two wider than the largest texture"},
+      {{true, 24, 64ull << 20}, 0, "wider than the largest texture"},
+      {{true, 1 << 30, 1000}, 0, "more bytes than a texture may take"},
+  };
+  const int w = kCanvasWidth;
+  const int h = kCanvasHeight;
+  const struct {
+    int x;
+    int y;
+  } positions[] = {{0, 0}, {-3, -2}, {w - 20, h - 5}, {-25, 30}, {40, -9}};
+  std::unique_ptr<TPixmap> pattern = Pattern(TPixelFormat::RGBA8888, 27, 11);
+  for (const auto& layout : layouts) {
+    SetTextureLimits(layout.limits);
+    // A context of its own: the limits apply from its first draw.
+    graphics_.reset();
+    graphics_ = CreateCanvasGraphics(canvas_, kGraphicsBackBuffer);
+    ASSERT_NE(graphics_, nullptr);
+    for (const auto& at : positions) {
+      SCOPED_TRACE(std::string(layout.what) + " at " + std::to_string(at.x) + "," + std::to_string(at.y));
+      ASSERT_TRUE(SetGraphics(graphics_.get()));
+      DrawPixmap(*pattern, at.x, at.y);
+      EXPECT_EQ(HeldTextures(*graphics_), layout.held);
+      EXPECT_EQ(Differences(Present(), {{pattern.get(), at.x, at.y}}), "") << "drawn";
+      EXPECT_EQ(Differences(Present(), {{pattern.get(), at.x, at.y}}), "") << "replayed";
+    }
+  }
+  SetTextureLimits({});
+}
+
+// Texture names are a context's own (both contexts here hand out the same
+// first name): a context's textures go with it, whichever is current then,
+// and what another context holds keeps drawing.
+TEST_F(GLDriverTest, TexturesLiveAndDieWithTheirContext) {
+  HWND otherCanvas = NewCanvas(kCanvasWidth, kCanvasHeight);
+  std::unique_ptr<TGraphics> other = CreateCanvasGraphics(otherCanvas, kGraphicsBackBuffer);
+  ASSERT_NE(other, nullptr);
+  std::unique_ptr<TPixmap> theirs = Pattern(TPixelFormat::I8, 9, 6);
+  std::unique_ptr<TPixmap> mine = Pattern(TPixelFormat::RGB888);
+  const auto otherShows = [&]() {
+    observedFrames.clear();
+    Flip(0);
+    if (observedFrames.size() != 1 || observedFrames.back().canvas != otherCanvas) return std::string("no frame");
+    return Differences(observedFrames.back().pixels, {{theirs.get(), 2, 3}});
+  };
+  ASSERT_TRUE(SetGraphics(other.get()));
+  DrawPixmap(*theirs, 2, 3);
+  EXPECT_EQ(otherShows(), "");
+
+  ASSERT_TRUE(SetGraphics(graphics_.get()));
+  DrawPixmap(*mine, 1, 1);
+  Present();
+  DrawPixmap(*mine, 4, 4);  // a new frame: the old texture goes
+  EXPECT_EQ(Differences(Present(), {{mine.get(), 4, 4}}), "");
+  EXPECT_EQ(HeldTextures(*graphics_), 1);
+  EXPECT_EQ(HeldTextures(*other), 1);
+
+  ASSERT_TRUE(SetGraphics(other.get()));
+  graphics_.reset();  // destroyed while the other is current
+  EXPECT_EQ(otherShows(), "");
+
+  graphics_ = CreateCanvasGraphics(canvas_, kGraphicsBackBuffer);  // a replacement on the same canvas
+  ASSERT_NE(graphics_, nullptr);
+  ASSERT_TRUE(SetGraphics(graphics_.get()));
+  DrawPixmap(*mine, 0, 0);
+  EXPECT_EQ(Differences(Present(), {{mine.get(), 0, 0}}), "");
+  graphics_.reset();  // destroyed while current
+  ASSERT_TRUE(SetGraphics(other.get()));
+  EXPECT_EQ(otherShows(), "");
+  EXPECT_EQ(HeldTextures(*other), 1);
+  other.reset();
+}
+
 TEST(GLDriverStart, InstallsTheDriverWithBackBufferDefault) {
   StartWin32Platform();
   ASSERT_NE(GraphicsDriver(), nullptr);

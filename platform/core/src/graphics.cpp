@@ -25,6 +25,7 @@ void TGraphicsDriver::DrawPixmap(const TPixmap& pixmap, int x, int y) {
   if (g == nullptr) return;
   ++WorkCounters().draws;
   if (!g->frameOpen_) {
+    for (const TGraphics::DrawnPixmap& drawn : g->frame_) ForgetRGBA(*drawn.rgba);
     g->frame_.clear();
     ClearBlack();
     g->frameOpen_ = true;
@@ -39,6 +40,7 @@ void TGraphicsDriver::DrawPixmap(const TPixmap& pixmap, int x, int y) {
   for (auto it = g->frame_.begin(); it != g->frame_.end(); ++it) {
     if (it->source == &pixmap && it->x == x && it->y == y && it->rgba->width == rgba->width &&
         it->rgba->height == rgba->height) {
+      ForgetRGBA(*it->rgba);
       g->frame_.erase(it);
       break;
     }

@@ -3,15 +3,22 @@
 // pixmap, present). The retained-frame policy is the portable layer's; this
 // file only carries out its calls on the current context.
 //
-// Only OpenGL 1.1 is used (what opengl32.dll exports everywhere): a pixmap is
-// copied with glDrawPixels. The swap-interval extension is looked up at run
-// time and trusted only when the WGL extension string names it.
+// Only OpenGL 1.1 is used (what opengl32.dll exports everywhere). A drawn
+// pixmap is uploaded once into a texture of its context and drawn as one
+// quad, at the draw and at every replay of the retained frame; a pixmap the
+// context cannot hold as a texture is copied with glDrawPixels instead. The
+// swap-interval extension is looked up at run time and trusted only when the
+// WGL extension string names it.
 #include "platform/win32/gl_driver.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/state.h"
 #include "platform/win32/errors.h"
@@ -33,6 +40,34 @@ bool HasExtension(const char* extensions, const char* name) {
     if (startsWord && endsWord) return true;
   }
   return false;
+}
+
+// A drawn pixmap's copy in a texture of the context that drew it.
+struct TTexture {
+  const TPixmap* rgba;  // the retained frame's RGBA copy it was made from
+  GLuint name;          // 0: the context cannot hold it; glDrawPixels copies it
+  GLfloat right;        // the pixmap's far edges in texture coordinates: below 1
+  GLfloat bottom;       // where it sits in the corner of a power-of-two texture
+};
+
+// The size of the texture that holds a width × height pixmap, or false where
+// none may be made: OpenGL 1.1 textures have sides that are powers of two,
+// larger ones only with version 2.0 or GL_ARB_texture_non_power_of_two.
+bool PlanTexture(int width, int height, const TTextureLimits& limits, int& textureWidth, int& textureHeight) {
+  const auto side = [&](int length) {
+    if (limits.nonPowerOfTwo) return static_cast<std::int64_t>(length);
+    std::int64_t power = 1;
+    while (power < length) power *= 2;
+    return power;
+  };
+  const std::int64_t w = side(width);
+  const std::int64_t h = side(height);
+  if (w > limits.maxSize || h > limits.maxSize || static_cast<std::uint64_t>(w * h * 4) > limits.maxBytes) {
+    return false;
+  }
+  textureWidth = static_cast<int>(w);
+  textureHeight = static_cast<int>(h);
+  return true;
 }
 
 class TGLGraphics : public TGraphics {
@@ -76,7 +111,29 @@ class TGLGraphics : public TGraphics {
     return swapInterval_;
   }
 
+  // What this context's textures may be, read once with it current and
+  // narrowed by the limits the tests set.
+  const TTextureLimits& TextureLimits() {
+    if (!texturesChecked_) {
+      texturesChecked_ = true;
+      const TTextureLimits& asked = Win32State().textureLimits;
+      const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+      const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+      const bool nonPowerOfTwo = (version != nullptr && std::atoi(version) >= 2) ||
+                                 HasExtension(extensions, "GL_ARB_texture_non_power_of_two");
+      GLint maxSize = 0;
+      glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+      textureLimits_.nonPowerOfTwo = asked.nonPowerOfTwo && nonPowerOfTwo;
+      textureLimits_.maxSize = std::min<int>(asked.maxSize, maxSize);
+      textureLimits_.maxBytes = asked.maxBytes;
+    }
+    return textureLimits_;
+  }
+
   int lastInterval = -1;  // the swap interval last set; -1 before the first present
+  // One for each pixmap of the retained frame drawn so far, in this
+  // context; wglDeleteContext frees the names with the context.
+  std::vector<TTexture> textures;
 
  private:
   HWND hwnd_;
@@ -84,7 +141,105 @@ class TGLGraphics : public TGraphics {
   HGLRC context_;
   bool extensionsChecked_ = false;
   TSwapIntervalEXT swapInterval_ = nullptr;
+  bool texturesChecked_ = false;
+  TTextureLimits textureLimits_;
 };
+
+// Uploads rgba into a new texture of the current context, or returns name 0
+// where the context cannot hold it (too large for it, or out of memory).
+TTexture MakeTexture(TGLGraphics& graphics, const TPixmap& rgba) {
+  TTexture texture{&rgba, 0, 1, 1};
+  int width = 0;
+  int height = 0;
+  if (!PlanTexture(rgba.width, rgba.height, graphics.TextureLimits(), width, height)) return texture;
+  // Errors left by earlier calls must not be taken for the upload's own.
+  for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+  // The proxy says whether the context could make a texture of that size,
+  // without making one.
+  GLint provedWidth = 0;
+  glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &provedWidth);
+  if (provedWidth == 0) return texture;
+
+  glGenTextures(1, &texture.name);
+  glBindTexture(GL_TEXTURE_2D, texture.name);
+  // Texel for pixel: GL_NEAREST with the quad on whole pixels samples each
+  // texel at its centre, so no filter or edge rule ever mixes two.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba.pitch / 4);
+  // GL_RGB8: the copy is opaque, the pixmap's alpha is not kept.
+  if (width == rgba.width && height == rgba.height) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, rgba.width, rgba.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels.data());
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &texture.name);
+    texture.name = 0;
+    return texture;
+  }
+  texture.right = static_cast<GLfloat>(rgba.width) / width;
+  texture.bottom = static_cast<GLfloat>(rgba.height) / height;
+  return texture;
+}
+
+const TTexture& TextureOf(TGLGraphics& graphics, const TPixmap& rgba) {
+  for (const TTexture& texture : graphics.textures) {
+    if (texture.rgba == &rgba) return texture;
+  }
+  graphics.textures.push_back(MakeTexture(graphics, rgba));
+  return graphics.textures.back();
+}
+
+// One quad on whole pixels, the texture's first row at the top: with the
+// projection of MakeCurrent each fragment's centre samples the centre of its
+// own texel. The corners are within the pixmap's size of the canvas (the
+// caller leaves out what lies wholly outside), so they are exact as floats.
+void DrawTexture(const TTexture& texture, const TPixmap& rgba, int x, int y) {
+  glBindTexture(GL_TEXTURE_2D, texture.name);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glEnable(GL_TEXTURE_2D);
+  const GLint right = x + rgba.width;
+  const GLint bottom = y + rgba.height;
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2i(x, y);
+  glTexCoord2f(texture.right, 0);
+  glVertex2i(right, y);
+  glTexCoord2f(texture.right, texture.bottom);
+  glVertex2i(right, bottom);
+  glTexCoord2f(0, texture.bottom);
+  glVertex2i(x, bottom);
+  glEnd();
+  // Left on, texturing would colour glDrawPixels' fragments too.
+  glDisable(GL_TEXTURE_2D);
+}
+
+// glDrawPixels from a raster position that may lie outside the canvas:
+// glRasterPos would mark such a position invalid and draw nothing, so the
+// position is set at the top-left corner (inside the clip volume, and
+// exact: the projection maps it to window (0, height)) and then moved
+// with glBitmap, which draws nothing with a null bitmap and may move it
+// anywhere. A zoom of (1, -1) writes the pixmap's top row first, downward,
+// so its rows are used in memory order. Fragments that fall outside the
+// window are dropped by the pixel-ownership test.
+void DrawFromMemory(const TPixmap& rgba, int x, int y) {
+  glRasterPos2i(0, 0);
+  glBitmap(0, 0, 0, 0, static_cast<GLfloat>(x), static_cast<GLfloat>(-y), nullptr);
+  glPixelZoom(1, -1);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba.pitch / 4);
+  glDrawPixels(rgba.width, rgba.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels.data());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelZoom(1, 1);
+}
 
 // Reads the buffer about to be presented, top row first, for the observer.
 void ObserveFrame(TGLGraphics& graphics, int width, int height) {
@@ -138,29 +293,35 @@ class TGLDriver : public TGraphicsDriver {
     glClear(GL_COLOR_BUFFER_BIT);
   }
 
-  // glDrawPixels from a raster position that may lie outside the canvas:
-  // glRasterPos would mark such a position invalid and draw nothing, so the
-  // position is set at the top-left corner (inside the clip volume, and
-  // exact: the projection maps it to window (0, height)) and then moved
-  // with glBitmap, which draws nothing with a null bitmap and may move it
-  // anywhere. A zoom of (1, -1) writes the pixmap's top row first, downward,
-  // so its rows are used in memory order. Fragments that fall outside the
-  // window are dropped by the pixel-ownership test.
   void BlitRGBA(const TPixmap& rgba, int x, int y) override {
-    const TGraphics* current = CurrentGraphics();
+    auto* current = static_cast<TGLGraphics*>(CurrentGraphics());
     if (!current || current->Width() <= 0 || current->Height() <= 0 || rgba.width <= 0 || rgba.height <= 0) return;
-    glRasterPos2i(0, 0);
-    glBitmap(0, 0, 0, 0, static_cast<GLfloat>(x), static_cast<GLfloat>(-y), nullptr);
-    glPixelZoom(1, -1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba.pitch / 4);
+    // Wholly outside the canvas: nothing to copy, nor to upload.
+    if (x >= current->Width() || y >= current->Height() || static_cast<std::int64_t>(x) + rgba.width <= 0 ||
+        static_cast<std::int64_t>(y) + rgba.height <= 0) {
+      return;
+    }
     // Opaque: the alpha channel of the buffer (where the pixel format has
     // one) keeps the 1 of the clear.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    glDrawPixels(rgba.width, rgba.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.pixels.data());
+    const TTexture& texture = TextureOf(*current, rgba);
+    if (texture.name != 0) {
+      DrawTexture(texture, rgba, x, y);
+    } else {
+      DrawFromMemory(rgba, x, y);
+    }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelZoom(1, 1);
+  }
+
+  void ForgetRGBA(const TPixmap& rgba) override {
+    auto* current = static_cast<TGLGraphics*>(CurrentGraphics());
+    if (!current) return;
+    std::vector<TTexture>& textures = current->textures;
+    const auto it = std::find_if(textures.begin(), textures.end(),
+                                 [&](const TTexture& texture) { return texture.rgba == &rgba; });
+    if (it == textures.end()) return;
+    if (it->name != 0) glDeleteTextures(1, &it->name);
+    textures.erase(it);
   }
 
   void Present(int sync) override {
@@ -234,6 +395,14 @@ std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags, std::strin
     return Refuse(why, "wglCreateContext failed", error);
   }
   return std::make_unique<TGLGraphics>(flags, hwnd, hdc, context);
+}
+
+void SetTextureLimits(const TTextureLimits& limits) { Win32State().textureLimits = limits; }
+
+int HeldTextures(const TGraphics& g) {
+  const auto& textures = static_cast<const TGLGraphics&>(g).textures;
+  return static_cast<int>(std::count_if(textures.begin(), textures.end(),
+                                        [](const TTexture& texture) { return texture.name != 0; }));
 }
 
 void SetFrameObserver(TFrameObserver observer) { Win32State().frameObserver = observer; }

@@ -19,6 +19,7 @@ struct TWin32State {
 
   TFrameObserver frameObserver = nullptr;
   TPresentObserver presentObserver = nullptr;
+  TTextureLimits textureLimits;  // narrowed only by tests
 
   // A session end is asked of every top-level window; one AppTerminate is
   // enough until the system says the session goes on after all.

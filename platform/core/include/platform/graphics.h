@@ -70,7 +70,13 @@ class TGraphicsDriver {
   // Backend operations on the current context.
   virtual bool MakeCurrent(TGraphics* g, int& width, int& height) = 0;
   virtual void ClearBlack() = 0;
+  // Called when a pixmap is drawn and again at every replay, with the same
+  // RGBA copy (same address, same pixels) for as long as the frame holds it,
+  // so a backend may keep something made from it (a texture).
   virtual void BlitRGBA(const TPixmap& rgba, int x, int y) = 0;
+  // The current context's frame lets go of rgba, which may be freed next:
+  // whatever the backend kept for it goes too.
+  virtual void ForgetRGBA(const TPixmap& rgba) { (void)rgba; }
   virtual void Present(int sync) = 0;
 
  private:

@@ -3,13 +3,16 @@
 // Supports: one context per canvas window (its class must have CS_OWNDC, so
 // the device context got once stays valid), double- or single-buffered RGBA
 // surfaces of 24 colour bits with no alpha, depth or stencil buffer
-// requested, unscaled opaque pixmap copies, presenting with a swap interval
+// requested, unscaled opaque pixmap copies (a texture uploaded once per drawn
+// pixmap and drawn as a quad, glDrawPixels where the context cannot hold
+// it), presenting with a swap interval
 // where WGL_EXT_swap_control is offered. Does not support: sharing contexts
 // between canvases, scaling, blending.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,3 +36,22 @@ void SetFrameObserver(TFrameObserver observer);
 // out (benchmarks). None is installed by default.
 using TPresentObserver = void (*)(HWND canvas);
 void SetPresentObserver(TPresentObserver observer);
+
+// What a context's textures may be at most, narrowed further by what the
+// context itself offers (GL_MAX_TEXTURE_SIZE, sides other than powers of
+// two). A pixmap whose texture would not fit is copied with glDrawPixels.
+// Tests narrow the limits to reach the power-of-two layout and the fallback
+// on any machine; they apply to contexts that draw their first pixmap after.
+struct TTextureLimits {
+  bool nonPowerOfTwo = true;  // sides of any length, where the context has them
+  int maxSize = 1 << 30;      // texels per side
+  // A texture is kept beside the frame's RGBA copy of the pixmap (drawn
+  // from memory should it be needed again), so a large one would double
+  // what a picture costs in a 32-bit address space.
+  std::uint64_t maxBytes = 64ull << 20;
+};
+void SetTextureLimits(const TTextureLimits& limits);
+
+// The textures a canvas context holds now: one per pixmap of its retained
+// frame that was drawn through a texture.
+int HeldTextures(const TGraphics& g);
