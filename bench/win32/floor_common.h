@@ -18,6 +18,7 @@ struct TPicture {
   int width = 0;
   int height = 0;
   std::uint8_t* rgba = nullptr;
+  GLuint texture = 0;  // the copy in a texture of the current context, once uploaded
 };
 
 // Converts rows of 1, 2, 3 or 4 channels into a new RGBA picture.
@@ -90,18 +91,47 @@ inline HGLRC StartContext(HWND window, HDC dc, int swapInterval) {
   return context;
 }
 
-// A frame from black with the picture at the top-left corner, rows top down
-// (a zoom of -1), opaque: what the drawing layer puts in a back buffer.
-inline void DrawFrame(const TPicture& picture) {
+// Puts the picture into a texture of the current context, as the drawing
+// layer does when a pixmap is drawn: its own size (this machine's OpenGL has
+// textures of any size), nearest texels, no alpha kept.
+inline void Upload(TPicture& picture) {
+  if (picture.texture != 0) glDeleteTextures(1, &picture.texture);
+  glGenTextures(1, &picture.texture);
+  glBindTexture(GL_TEXTURE_2D, picture.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba);
+}
+
+// A frame from black with the picture at the top-left corner, opaque: what
+// the drawing layer puts in a back buffer, the picture's texture drawn as
+// one quad (uploaded first when it is not there yet, or when upload asks
+// for it: a program that draws its pixmap again at every paint uploads it
+// again).
+inline void DrawFrame(TPicture& picture, bool upload = false) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   if (!picture.rgba) return;
-  glRasterPos2i(0, 0);
-  glPixelZoom(1, -1);
+  if (upload || picture.texture == 0) Upload(picture);
+  glBindTexture(GL_TEXTURE_2D, picture.texture);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glEnable(GL_TEXTURE_2D);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  glDrawPixels(picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2i(0, 0);
+  glTexCoord2f(1, 0);
+  glVertex2i(picture.width, 0);
+  glTexCoord2f(1, 1);
+  glVertex2i(picture.width, picture.height);
+  glTexCoord2f(0, 1);
+  glVertex2i(0, picture.height);
+  glEnd();
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glPixelZoom(1, 1);
+  glDisable(GL_TEXTURE_2D);
 }
 
 }  // namespace floor_common

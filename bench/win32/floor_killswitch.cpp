@@ -84,7 +84,8 @@ LRESULT CALLBACK CanvasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   switch (message) {
     case WM_PAINT:
       ValidateRect(hwnd, nullptr);
-      floor_common::DrawFrame(picture);
+      // killswitch draws its pixmap anew at every paint: a new upload.
+      floor_common::DrawFrame(picture, true);
       SwapBuffers(canvasDC);
       if (stamp) StampPresent(stamp, canvas, picture.rgba != nullptr, nullptr);
       return 0;
