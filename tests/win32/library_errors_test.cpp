@@ -21,7 +21,7 @@ TEST(LibraryErrorsDeathTest, EndTheProcessWithTheLibrarysText) {
 
 TEST(LibraryErrors, FailedAllocationIsStillBadAlloc) {
   // More than the allocator's largest size but not an overflowing length.
-  volatile std::size_t count = std::allocator<int>().max_size() + 1;
+  volatile std::size_t count = std::allocator_traits<std::allocator<int>>::max_size(std::allocator<int>()) + 1;
   EXPECT_THROW(static_cast<void>(std::allocator<int>().allocate(count)), std::bad_alloc);
 }
 
