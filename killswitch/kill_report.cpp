@@ -1,7 +1,7 @@
 // The wording of the kill notification, decided from the taskkill results.
 #include "kill_report.h"
 
-#include <cstdio>
+#include "platform/hex_text.h"
 
 namespace {
 
@@ -9,9 +9,7 @@ namespace {
 // itself, for instance), which are read in hexadecimal.
 std::string ExitCodeText(std::uint32_t code) {
   if (code < 0x80000000u) return std::to_string(code);
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
-  return hex;
+  return HexText(code);
 }
 
 std::string FailureLine(const TKillAttempt& attempt) {

@@ -138,7 +138,7 @@ class TBufferDriver : public TGraphicsDriver {
   }
   void Present(int) override {
     ++presents;
-    sink += buffer[(kHeight / 2 * kWidth + kWidth / 2) * 4];
+    sink = sink + buffer[(kHeight / 2 * kWidth + kWidth / 2) * 4];
   }
 };
 
@@ -167,11 +167,11 @@ int main(int argc, char** argv) {
   const double pngPixels = static_cast<double>(png->width) * png->height;
 
   Row("decode Splash.jpg (600x300 JPEG)",
-      Measure([&] { sink += Decode(jpegLoader, jpegBytes)->pixels[0]; }), jpegPixels, "px");
+      Measure([&] { sink = sink + Decode(jpegLoader, jpegBytes)->pixels[0]; }), jpegPixels, "px");
   Row("decode Splash.png (800x600 PNG)",
-      Measure([&] { sink += Decode(pngLoader, pngBytes)->pixels[0]; }), pngPixels, "px");
-  Row("ToRGBA Splash.jpg (RGB888)", Measure([&] { sink += jpeg->ToRGBA()->pixels[0]; }), jpegPixels, "px");
-  Row("ToRGBA Splash.png (RGB888)", Measure([&] { sink += png->ToRGBA()->pixels[0]; }), pngPixels, "px");
+      Measure([&] { sink = sink + Decode(pngLoader, pngBytes)->pixels[0]; }), pngPixels, "px");
+  Row("ToRGBA Splash.jpg (RGB888)", Measure([&] { sink = sink + jpeg->ToRGBA()->pixels[0]; }), jpegPixels, "px");
+  Row("ToRGBA Splash.png (RGB888)", Measure([&] { sink = sink + png->ToRGBA()->pixels[0]; }), pngPixels, "px");
 
   {
     // The canvasscroll case: one full-canvas picture drawn once, then only
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
             queue.Post(event);
           }
           TEvent out;
-          while (queue.Take(out)) sink += static_cast<std::uint64_t>(out.x);
+          while (queue.Take(out)) sink = sink + static_cast<std::uint64_t>(out.x);
         }),
         2 * kBurst, "op");
 
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
             queue.Post(event);
           }
           TEvent out;
-          while (queue.Take(out)) sink += static_cast<std::uint64_t>(out.data);
+          while (queue.Take(out)) sink = sink + static_cast<std::uint64_t>(out.data);
         }),
         kDrag + 201, "op");
 
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
           TEvent event;
           event.id = GadgetAction;
           event.source = slider;
-          sink += queue.Post(event);
+          sink = sink + queue.Post(event);
         }),
         1, "op");
   }

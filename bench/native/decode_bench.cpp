@@ -534,8 +534,8 @@ struct TResult {
 };
 
 TResult Measure(const TCase& c, int samples, bool quick) {
-  auto ours = [&] { sink += Ours(c)->pixels[0]; };
-  auto floor = [&] { sink += Floor(c).pixels.get()[0]; };
+  auto ours = [&] { sink = sink + Ours(c)->pixels[0]; };
+  auto floor = [&] { sink = sink + Floor(c).pixels.get()[0]; };
   // The warm-up, timed: a big picture needs no more to know that K is 1.
   double oursOnce = Sample(1, ours);
   double floorOnce = Sample(1, floor);

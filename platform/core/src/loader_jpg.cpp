@@ -7,9 +7,11 @@
 // no object with a destructor and keep all their state in a TJpegSession
 // that lives in the caller. The C++ side (strings, the pixmap) is done
 // between and after them.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h uses FILE and size_t without including them
 #include <cstring>
+#include <string>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -137,7 +139,13 @@ void JpegProgress(j_common_ptr cinfo) {
   if (decompress->input_scan_number > kMaxJpegScans) {
     TJpegErrors* errors = reinterpret_cast<TJpegErrors*>(cinfo->err);
     errors->tooManyScans = true;
-    std::snprintf(errors->message, sizeof errors->message, "picture has more than %d scans", kMaxJpegScans);
+    {
+      // In a block of its own: the longjmp below skips every destructor.
+      const std::string text = "picture has more than " + std::to_string(kMaxJpegScans) + " scans";
+      const std::size_t length = std::min(text.size(), sizeof errors->message - 1);
+      std::memcpy(errors->message, text.data(), length);
+      errors->message[length] = '\0';
+    }
     std::longjmp(errors->jump, 1);
   }
 }

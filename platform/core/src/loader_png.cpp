@@ -8,7 +8,7 @@
 // checked first: png_read_png would allocate the rows itself, for whatever
 // size the header claims.
 #include <csetjmp>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,11 +41,18 @@ struct TPngSession {
   std::size_t rowBytes;
 };
 
+// Keeps a message of libpng's in a fixed buffer of the session, cut to fit.
+void KeepText(char* buffer, std::size_t size, const char* text) {
+  const std::size_t length = std::min(std::strlen(text), size - 1);
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+}
+
 extern "C" {
 
 void PngError(png_structp png, png_const_charp message) {
   TPngSession* session = static_cast<TPngSession*>(png_get_error_ptr(png));
-  std::snprintf(session->message, sizeof session->message, "%s", message != nullptr ? message : "PNG error");
+  KeepText(session->message, sizeof session->message, message != nullptr ? message : "PNG error");
   png_longjmp(png, 1);
 }
 
@@ -57,7 +64,7 @@ void PngError(png_structp png, png_const_charp message) {
 void PngWarning(png_structp png, png_const_charp message) {
   TPngSession* session = static_cast<TPngSession*>(png_get_error_ptr(png));
   if (session->warning[0] == '\0' && message != nullptr) {
-    std::snprintf(session->warning, sizeof session->warning, "%s", message);
+    KeepText(session->warning, sizeof session->warning, message);
   }
 }
 
@@ -80,7 +87,7 @@ bool PngReadHeader(TPngSession* session) {
   session->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, session, PngError, PngWarning, nullptr,
                                           PngAllocate, PngFree);
   if (session->png == nullptr) {
-    std::snprintf(session->message, sizeof session->message, "cannot create the PNG reader");
+    KeepText(session->message, sizeof session->message, "cannot create the PNG reader");
     return false;
   }
   if (setjmp(png_jmpbuf(session->png)) != 0) return false;

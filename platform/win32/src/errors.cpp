@@ -2,8 +2,9 @@
 // exceptions.
 #include "platform/win32/errors.h"
 
-#include <cstdio>
 #include <string>
+
+#include "platform/hex_text.h"
 
 #include "wide_text.h"
 
@@ -56,7 +57,5 @@ std::string ExceptionName(DWORD code) {
   for (const TExceptionName& entry : names) {
     if (entry.code == code) return entry.name;
   }
-  char unknown[32];
-  std::snprintf(unknown, sizeof unknown, "exception 0x%08lX", static_cast<unsigned long>(code));
-  return unknown;
+  return "exception " + HexText(code);
 }

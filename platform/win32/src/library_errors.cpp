@@ -1,0 +1,92 @@
+// What the C++ library does when it finds a misuse it reports with a
+// logic_error or a runtime_error: an index past the end (at, substr), a
+// container asked to grow past its largest size.
+//
+// libstdc++ keeps its helpers that throw these in one object, and linking
+// that object brings every one of the standard exception classes, which carry
+// their text in a copy-on-write string: that string's whole instantiation
+// and the exception classes were 50 KiB of each executable. Nothing in the
+// programs catches these errors, so they end the process through the
+// terminate handler (terminate_handler.cpp); the helpers below end it the
+// same way at the point of the error, with the library's own text. The
+// helpers without text still throw their exception: TPixmap::Create catches
+// std::bad_alloc. These definitions are found before libstdc++'s, as the
+// terminate handler is (platform/win32/CMakeLists.txt); all of that object's
+// helpers are defined here, so the linker never needs it.
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <typeinfo>
+
+namespace {
+
+void WriteText(const char* text) { std::fputs(text != nullptr ? text : "", stderr); }
+
+// The library's formats have %s, %zu and %% only.
+void WriteFormatted(const char* format, std::va_list arguments) {
+  for (const char* at = format; *at != '\0'; ++at) {
+    if (at[0] == '%' && at[1] == 's') {
+      WriteText(va_arg(arguments, const char*));
+      ++at;
+    } else if (at[0] == '%' && at[1] == 'z' && at[2] == 'u') {
+      char digits[24];
+      char* first = digits + sizeof digits;
+      *--first = '\0';
+      std::size_t value = va_arg(arguments, std::size_t);
+      do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+      } while (value != 0);
+      WriteText(first);
+      at += 2;
+    } else if (at[0] == '%' && at[1] == '%') {
+      std::fputc('%', stderr);
+      ++at;
+    } else {
+      std::fputc(*at, stderr);
+    }
+  }
+}
+
+[[noreturn]] void EndWithLibraryError(const char* kind, const char* text) {
+  WriteText("terminate called after ");
+  WriteText(kind);
+  WriteText(": ");
+  WriteText(text);
+  WriteText("\n");
+  std::abort();
+}
+
+}  // namespace
+
+namespace std {
+
+void __throw_bad_alloc() { throw bad_alloc(); }
+void __throw_bad_array_new_length() { throw bad_array_new_length(); }
+void __throw_bad_cast() { throw bad_cast(); }
+void __throw_bad_typeid() { throw bad_typeid(); }
+void __throw_bad_exception() { throw bad_exception(); }
+
+void __throw_logic_error(const char* text) { EndWithLibraryError("std::logic_error", text); }
+void __throw_domain_error(const char* text) { EndWithLibraryError("std::domain_error", text); }
+void __throw_invalid_argument(const char* text) { EndWithLibraryError("std::invalid_argument", text); }
+void __throw_length_error(const char* text) { EndWithLibraryError("std::length_error", text); }
+void __throw_out_of_range(const char* text) { EndWithLibraryError("std::out_of_range", text); }
+void __throw_out_of_range_fmt(const char* format, ...) {
+  WriteText("terminate called after std::out_of_range: ");
+  std::va_list arguments;
+  va_start(arguments, format);
+  WriteFormatted(format, arguments);
+  va_end(arguments);
+  WriteText("\n");
+  std::abort();
+}
+void __throw_runtime_error(const char* text) { EndWithLibraryError("std::runtime_error", text); }
+void __throw_range_error(const char* text) { EndWithLibraryError("std::range_error", text); }
+void __throw_overflow_error(const char* text) { EndWithLibraryError("std::overflow_error", text); }
+void __throw_underflow_error(const char* text) { EndWithLibraryError("std::underflow_error", text); }
+
+}  // namespace std
