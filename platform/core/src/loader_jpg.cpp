@@ -258,8 +258,10 @@ TPixmapLoader::TResult TPixmapLoaderJPG::LoadPixmap(TStream& stream, std::unique
     why = FailureReason(*session);
     return TResult::Failed;
   }
+  // Unset: a picture is returned only once libjpeg has written every row.
   std::unique_ptr<TPixmap> decoded = TPixmap::Create(static_cast<int>(info.output_width),
-                                                     static_cast<int>(info.output_height), format, &why);
+                                                     static_cast<int>(info.output_height), format, &why,
+                                                     TPixelFill::Unset);
   if (!decoded) return TResult::Failed;
   if (!JpegReadPixels(session.get(), decoded->pixels.data(), static_cast<std::size_t>(decoded->pitch))) {
     why = FailureReason(*session);

@@ -175,7 +175,9 @@ TPixmapLoader::TResult TPixmapLoaderPNG::LoadPixmap(TStream& stream, std::unique
   }
   if (!CheckPixmapBounds(session.width, session.height, BytesPerPixel(format), &why)) return TResult::Failed;
   std::unique_ptr<TPixmap> decoded =
-      TPixmap::Create(static_cast<int>(session.width), static_cast<int>(session.height), format, &why);
+      // Unset: a picture is returned only once libpng has written every row.
+      TPixmap::Create(static_cast<int>(session.width), static_cast<int>(session.height), format, &why,
+                      TPixelFill::Unset);
   if (!decoded) return TResult::Failed;
   if (session.rowBytes != static_cast<std::size_t>(decoded->pitch)) {
     why = "PNG rows of " + std::to_string(session.rowBytes) + " bytes do not match the picture";

@@ -40,7 +40,8 @@ bool CheckPixmapBounds(std::int64_t width, std::int64_t height, int bytesPerPixe
   return true;
 }
 
-std::unique_ptr<TPixmap> TPixmap::Create(int width, int height, TPixelFormat format, std::string* why) {
+std::unique_ptr<TPixmap> TPixmap::Create(int width, int height, TPixelFormat format, std::string* why,
+                                         TPixelFill fill) {
   const int bpp = BytesPerPixel(format);
   if (!CheckPixmapBounds(width, height, bpp, why)) return nullptr;
   auto pixmap = std::make_unique<TPixmap>();
@@ -53,7 +54,12 @@ std::unique_ptr<TPixmap> TPixmap::Create(int width, int height, TPixelFormat for
   // else); that is a refusal like the others, not an exception out of a
   // picture loader.
   try {
-    pixmap->pixels.assign(static_cast<std::size_t>(pixmap->pitch) * static_cast<std::size_t>(height), 0);
+    const std::size_t bytes = static_cast<std::size_t>(pixmap->pitch) * static_cast<std::size_t>(height);
+    if (fill == TPixelFill::Zero) {
+      pixmap->pixels.assign(bytes, 0);
+    } else {
+      pixmap->pixels.resize(bytes);
+    }
   } catch (const std::bad_alloc&) {
     if (why != nullptr) {
       *why = "not enough memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
@@ -86,7 +92,7 @@ std::unique_ptr<TPixmap> TPixmap::ToRGBA() const {
       static_cast<std::uint64_t>(pitch) * static_cast<std::uint64_t>(height - 1) + rowBytes > pixels.size()) {
     return nullptr;
   }
-  auto rgba = Create(width, height, TPixelFormat::RGBA8888);
+  auto rgba = Create(width, height, TPixelFormat::RGBA8888, nullptr, TPixelFill::Unset);  // every byte is written below
   if (!rgba) return nullptr;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* in = Row(y);

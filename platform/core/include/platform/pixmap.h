@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class TPixelFormat : int {
@@ -26,18 +27,47 @@ int BytesPerPixel(TPixelFormat format);
 constexpr int kMaxPixmapDimension = 16384;                  // width and height each
 constexpr std::uint64_t kMaxPixmapBytes = 256ull << 20;     // one RGBA pixel buffer: 256 MiB
 
+// The bytes of a pixel buffer: a vector whose new bytes are left as they are
+// unless a value is given. A decoder writes every byte of the picture it
+// returns, and zeroing a large buffer first costs a good part of the decode
+// (48 MB for a 4096 × 4096 RGB picture).
+template <typename T>
+struct TUninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = TUninitialisedAllocator<U>;
+  };
+  TUninitialisedAllocator() = default;
+  template <typename U>
+  TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using TPixelBytes = std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8_t>>;
+
+enum class TPixelFill {
+  Zero,   // every byte 0 (black, and transparent where there is alpha)
+  Unset,  // left as the allocator gives it: for a caller that writes every byte
+};
+
 class TPixmap {
  public:
   // Returns null (and the reason in why) when width or height is not within
   // 1 … kMaxPixmapDimension or its RGBA copy would exceed kMaxPixmapBytes.
   static std::unique_ptr<TPixmap> Create(int width, int height, TPixelFormat format,
-                                         std::string* why = nullptr);
+                                         std::string* why = nullptr, TPixelFill fill = TPixelFill::Zero);
 
   int width = 0;
   int height = 0;
   int pitch = 0;  // bytes from one row to the next
   TPixelFormat format = TPixelFormat::RGBA8888;
-  std::vector<std::uint8_t> pixels;
+  TPixelBytes pixels;
 
   std::uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * pitch; }
   const std::uint8_t* Row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * pitch; }
