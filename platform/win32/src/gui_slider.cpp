@@ -37,12 +37,18 @@ void TWindowsSlider::SetRange(int visible, int total) {
   info.nMax = visible > 0 && total > 0 ? total - 1 : total;
   info.nPage = static_cast<UINT>(visible);
   info.nPos = position_;
-  SetScrollInfo(hwnd_, SB_CTL, &info, TRUE);
+  // Drawn with the next paint, not at once: a program sets up its bars
+  // before its loop first runs, and each immediate redraw of a themed bar
+  // costs milliseconds there for a picture nobody sees yet.
+  SetScrollInfo(hwnd_, SB_CTL, &info, FALSE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void TWindowsSlider::SetSliderPosition(int position) {
   position_ = range_.Clamp(position);
-  if (hwnd_ != nullptr) SetScrollPos(hwnd_, SB_CTL, position_, TRUE);
+  if (hwnd_ == nullptr) return;
+  SetScrollPos(hwnd_, SB_CTL, position_, FALSE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
