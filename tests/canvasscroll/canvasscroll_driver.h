@@ -263,17 +263,7 @@ class TCanvasScroll {
   HWND verticalBar = nullptr;
 
  private:
-  static std::wstring MakeFolder() {
-    static int made = 0;
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring folder;
-    do {
-      folder = std::wstring(temp) + L"canvasscroll-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(++made);
-    } while (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
-    return folder;
-  }
+  static std::wstring MakeFolder() { return wintest::NewTempFolder(L"canvasscroll-test"); }
 
   // The canvas is the 800 × 600 child inside the panel; the scroll bars are
   // told apart by their SBS_VERT style.

@@ -61,7 +61,7 @@ class TWineSearchesAsWindows {
   std::wstring key_;
 };
 
-std::wstring BesideTests(const std::wstring& name) { return wintest::ExeDirectory() + L"\\" + name; }
+using wintest::BesideTests;
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -69,12 +69,7 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 // program under test and what it reads; removed with all it holds.
 class TPlantedFolder {
  public:
-  TPlantedFolder() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"planted-dlls-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-              std::to_wstring(GetTickCount());
-    CreateDirectoryW(folder_.c_str(), nullptr);
+  TPlantedFolder() : folder_(wintest::NewTempFolder(L"planted-dlls")) {
     for (const wchar_t* dll : kPlantedDlls) {
       const std::wstring standIn = std::wstring(L"planted_") + std::wstring(dll);
       Add(standIn, dll);

@@ -31,10 +31,7 @@ class KillSwitchFrame : public ::testing::Test {
     ASSERT_EQ(splash->width, 600);
     ASSERT_EQ(splash->height, 300);
 
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    captures = std::wstring(temp) + L"killswitch-frames-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(captures.c_str(), nullptr);
+    captures = wintest::NewTempFolder(L"killswitch-frames");
     ASSERT_EQ(app.Start(L"killswitch_probe.exe", {{L"PLATFORM_FRAME_CAPTURE", captures}}), "");
   }
 

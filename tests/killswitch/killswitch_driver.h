@@ -18,7 +18,7 @@ constexpr DWORD kStartMs = 20000;  // Wine's first OpenGL context in a fresh pre
 constexpr DWORD kStepMs = 20000;   // two taskkill runs under Wine take a few seconds
 constexpr DWORD kExitMs = 10000;
 
-inline std::wstring BesideTests(const std::wstring& name) { return wintest::ExeDirectory() + L"\\" + name; }
+using wintest::BesideTests;
 
 // A killswitch process with its window, its canvas and its "Close" button.
 // Ended (if still running) when it goes out of scope.
@@ -122,13 +122,7 @@ class TKillSwitch {
 // folder removed, when it goes out of scope.
 class TGameFolder {
  public:
-  TGameFolder() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"killswitch-games-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-              std::to_wstring(GetTickCount());
-    CreateDirectoryW(folder_.c_str(), nullptr);
-  }
+  TGameFolder() : folder_(wintest::NewTempFolder(L"killswitch-games")) {}
   TGameFolder(const TGameFolder&) = delete;
   TGameFolder& operator=(const TGameFolder&) = delete;
   ~TGameFolder() {

@@ -43,10 +43,7 @@ class KillSwitchResize : public ::testing::Test {
     ASSERT_TRUE(!wintest::IsWine() || desktopWindow) << "explorer: error " << desktopWindow.error;
     ASSERT_NE(desktop, nullptr) << "no desktop of its own";
     ASSERT_TRUE(moved) << "SetThreadDesktop failed";
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    captures = std::wstring(temp) + L"killswitch-resize-" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(captures.c_str(), nullptr);
+    captures = wintest::NewTempFolder(L"killswitch-resize");
     ASSERT_EQ(app.Start(L"killswitch_probe.exe", {{L"PLATFORM_FRAME_CAPTURE", captures}}, kDesktop), "");
     ASSERT_TRUE(wintest::WaitUntil([&] { return wintest::ReadFrameCount(captures) > 0; }, kStartMs));
   }

@@ -2,6 +2,8 @@
 // on Windows. Header-only; all in namespace wintest.
 //
 //   ExeDirectory()                     folder of the running test exe (the programs are beside it)
+//   BesideTests(name)                  the full path of a file in that folder
+//   NewTempFolder(prefix)              a new, empty folder of its own in the temporary folder
 //   IsWine()                           true under Wine (ntdll exports wine_get_version)
 //   PumpUntil(predicate, timeoutMs)    dispatch this thread's messages until predicate() or timeout
 //   WaitUntil(predicate, timeoutMs)    poll predicate() every 20 ms, pumping too; true when it held
@@ -39,6 +41,21 @@ inline std::wstring ExeDirectory() {
   std::wstring folder(path, length);
   const std::size_t slash = folder.find_last_of(L"\\/");
   return slash == std::wstring::npos ? L"." : folder.substr(0, slash);
+}
+
+inline std::wstring BesideTests(const std::wstring& name) { return ExeDirectory() + L"\\" + name; }
+
+// A folder that did not exist before, named prefix-<process>-<n> in the
+// user's temporary folder; the caller removes it.
+inline std::wstring NewTempFolder(const std::wstring& prefix) {
+  static int made = 0;
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder;
+  do {
+    folder = std::wstring(temp) + prefix + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
+  } while (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
+  return folder;
 }
 
 inline bool IsWine() {

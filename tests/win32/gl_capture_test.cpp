@@ -10,15 +10,6 @@
 
 namespace {
 
-std::wstring NewFolder(const wchar_t* name) {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring folder =
-      std::wstring(temp) + name + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount());
-  CreateDirectoryW(folder.c_str(), nullptr);
-  return folder;
-}
-
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 DWORD RunHelper(const std::wstring& workingDirectory, const std::wstring& captureFolder) {
@@ -36,7 +27,7 @@ DWORD RunHelper(const std::wstring& workingDirectory, const std::wstring& captur
 }
 
 TEST(FrameCapture, WritesTheLastFrameAndTheCount) {
-  const std::wstring folder = NewFolder(L"frame-capture");
+  const std::wstring folder = wintest::NewTempFolder(L"frame-capture");
   ASSERT_EQ(RunHelper(L"", folder), 0u);
   EXPECT_EQ(wintest::ReadFrameCount(folder), 2);
   EXPECT_FALSE(Exists(folder + L"\\frame-latest.ppm.tmp"));
@@ -61,7 +52,7 @@ TEST(FrameCapture, WritesTheLastFrameAndTheCount) {
 }
 
 TEST(FrameCapture, RecordsNothingWithoutTheVariable) {
-  const std::wstring folder = NewFolder(L"frame-nocapture");
+  const std::wstring folder = wintest::NewTempFolder(L"frame-nocapture");
   ASSERT_EQ(RunHelper(folder, L""), 0u);
   EXPECT_FALSE(Exists(folder + L"\\frame-latest.ppm"));
   EXPECT_FALSE(Exists(folder + L"\\frame-count.txt"));

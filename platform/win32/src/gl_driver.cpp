@@ -30,7 +30,6 @@ using TGetExtensionsStringARB = const char*(WINAPI*)(HDC hdc);
 using TGetExtensionsStringEXT = const char*(WINAPI*)();
 using TSwapIntervalEXT = BOOL(WINAPI*)(int interval);
 
-
 bool HasExtension(const char* extensions, const char* name) {
   if (!extensions) return false;
   const std::size_t length = std::strlen(name);
@@ -345,13 +344,11 @@ class TGLDriver : public TGraphicsDriver {
 
 TGLDriver glDriver;
 
-}  // namespace
-
-namespace {
 std::unique_ptr<TGraphics> Refuse(std::string* why, const std::string& step, DWORD error) {
   if (why != nullptr) *why = step + ": " + SystemErrorText(error);
   return nullptr;
 }
+
 }  // namespace
 
 std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags, std::string* why) {

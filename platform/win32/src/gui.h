@@ -211,6 +211,8 @@ class TWindowsSlider : public TWindowsGadget {
   void OnParentDestroy() override { Detach(); }
 
  private:
+  void ShowPosition();
+
   int position_ = 0;
 };
 

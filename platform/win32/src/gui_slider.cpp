@@ -37,18 +37,24 @@ void TWindowsSlider::SetRange(int visible, int total) {
   info.nMax = visible > 0 && total > 0 ? total - 1 : total;
   info.nPage = static_cast<UINT>(visible);
   info.nPos = position_;
-  // Drawn with the next paint, not at once: a program sets up its bars
-  // before its loop first runs, and each immediate redraw of a themed bar
-  // costs milliseconds there for a picture nobody sees yet.
   SetScrollInfo(hwnd_, SB_CTL, &info, FALSE);
-  InvalidateRect(hwnd_, nullptr, TRUE);
+  InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void TWindowsSlider::SetSliderPosition(int position) {
   position_ = range_.Clamp(position);
-  if (hwnd_ == nullptr) return;
+  if (hwnd_ != nullptr) ShowPosition();
+}
+
+// The bar is drawn again with the next paint, not at once, here and in
+// SetRange: a run of moves (a fast drag) then costs one redraw, where
+// drawing it at every move took more time than all the rest of a scroll
+// step; and a program sets up its bars before its loop first runs, when an
+// immediate redraw of a themed bar costs milliseconds for a picture nobody
+// sees yet.
+void TWindowsSlider::ShowPosition() {
   SetScrollPos(hwnd_, SB_CTL, position_, FALSE);
-  InvalidateRect(hwnd_, nullptr, TRUE);
+  InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
@@ -88,11 +94,7 @@ bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
   const int clamped = position < 0 ? 0 : position > range_.Max() ? range_.Max() : static_cast<int>(position);
   if (clamped == position_) return true;
   position_ = clamped;
-  // The bar is drawn again with the next paint, not at once: a run of moves
-  // (a fast drag) then costs one redraw, where drawing it at every move
-  // took more time than all the rest of a scroll step.
-  SetScrollPos(hwnd_, SB_CTL, position_, FALSE);
-  InvalidateRect(hwnd_, nullptr, FALSE);
+  ShowPosition();
   PostGadgetEvent(GadgetAction, this, position_);
   return true;
 }

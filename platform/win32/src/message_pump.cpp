@@ -5,9 +5,6 @@
 
 namespace {
 
-// Room the system keeps on each stack for the handler of a stack overflow,
-// beyond its own: enough to reach the processor-exception report.
-constexpr ULONG kStackGuarantee = 16 * 1024;
 // The dispatch fiber runs every window procedure and the system's modal
 // loops, with the program's own boxes nested in them.
 constexpr SIZE_T kDispatchStackCommit = 64 * 1024;
@@ -56,7 +53,7 @@ bool DispatchOnePending() {
 }
 
 void WINAPI DispatchFiberMain(void*) {
-  ULONG guarantee = kStackGuarantee;
+  ULONG guarantee = kOverflowStackGuarantee;
   SetThreadStackGuarantee(&guarantee);
   for (;;) {
     pump.dispatched = DispatchOnePending();

@@ -23,6 +23,12 @@
 
 #include <windows.h>
 
+// Room the system keeps on each stack of the thread (its own and the
+// dispatch fiber's) for the handler of a stack overflow, beyond its own:
+// enough to reach the processor-exception report, which then goes on on a
+// stack of its own (runtime_start.cpp).
+inline constexpr ULONG kOverflowStackGuarantee = 16 * 1024;
+
 // The calling thread as a fiber, converting it on first use; null when the
 // system cannot make it one.
 void* ThreadFiber();

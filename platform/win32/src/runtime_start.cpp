@@ -11,15 +11,10 @@
 
 namespace {
 
-
-// Room the system keeps on the thread's stack for the handler of a stack
-// overflow, beyond its own.
-constexpr ULONG kStackGuarantee = 16 * 1024;
 // The report runs on a stack of its own: a stack overflow leaves the handler
-// only the guarantee above, far too little for a message box.
+// only kOverflowStackGuarantee, far too little for a message box.
 constexpr SIZE_T kReportStackCommit = 16 * 1024;
 constexpr SIZE_T kReportStackReserve = 256 * 1024;
-
 
 // Names the exception in a box owned by the active window and ends the
 // process with the exception code as its status, so a crash never reads as
@@ -59,7 +54,7 @@ void StartWin32Runtime() {
   TWin32State& state = Win32State();
   if (state.system == nullptr) {
     state.system = new TWin32SystemDriver();
-    ULONG guarantee = kStackGuarantee;
+    ULONG guarantee = kOverflowStackGuarantee;
     SetThreadStackGuarantee(&guarantee);
     if (ThreadFiber() != nullptr) {
       state.reportFiber = CreateFiberEx(kReportStackCommit, kReportStackReserve, 0, ReportFiberMain, nullptr);
