@@ -422,7 +422,8 @@ std::string WithSize(std::string png, std::uint32_t width, std::uint32_t height)
 }
 
 // A Splash.png that cannot be shown is reported in a message box that names
-// the file, the folder it was looked for in and the reason; once it is
+// the file, the folder it was looked for in and the reason, and that the
+// screen shows while it is open (read from the screen); once it is
 // dismissed the program ends with status 1, without having made its window.
 TEST(CanvasScrollPicture, UnusablePictureIsReportedAndEndsTheProgram) {
   const std::string png = FixtureBytes(L"coords.png");
@@ -462,6 +463,7 @@ TEST(CanvasScrollPicture, UnusablePictureIsReportedAndEndsTheProgram) {
     EXPECT_EQ(text.back(), L'.') << Narrow(text);
     EXPECT_NE(text.find(c.reason), std::wstring::npos) << Narrow(text);
     EXPECT_FALSE(canvasscroll_test::HasMainWindow(app.Process().pid));
+    EXPECT_EQ(wintest::WaitShownOnScreen(box, kEventMs), "");
     ASSERT_TRUE(wintest::CloseMessageBox(box));
     DWORD code = 0;
     ASSERT_TRUE(wintest::WaitExit(app.Process(), kEventMs, &code));

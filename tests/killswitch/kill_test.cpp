@@ -1,6 +1,7 @@
 // Alt+P as a user presses it: stand-ins for the game's processes end, and
-// one box says what came of it. Also Alt+P while a box is open, and a second
-// killswitch that finds Alt+P taken.
+// one box says what came of it, readable on the screen while it is open.
+// Also Alt+P while a box is open, and a second killswitch that finds Alt+P
+// taken.
 //
 // NOTE: under Wine a RegisterHotKey hotkey fires only for key presses that
 // reach the Wine server of the program: while one of its windows has the X
@@ -36,6 +37,7 @@ class KillSwitchHotkey : public ::testing::Test {
     HWND box = app.WaitNewMessageBox({}, kStepMs);
     ASSERT_NE(box, nullptr) << "no box after Alt+P";
     EXPECT_EQ(wintest::MessageBoxText(box), text);
+    EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
     EXPECT_EQ(GetWindow(box, GW_OWNER), foreground == app.window ? app.window : nullptr);
     EXPECT_EQ(app.MessageBoxes().size(), 1u);
     EXPECT_TRUE(wintest::CloseMessageBox(box));
@@ -78,6 +80,7 @@ TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
   HWND inner = app.WaitNewMessageBox({outer}, kStepMs);
   ASSERT_NE(inner, nullptr) << "Alt+P with a box open gave no second box";
   EXPECT_EQ(wintest::MessageBoxText(inner), kNotRunning);
+  EXPECT_EQ(wintest::WaitShownOnScreen(inner, kShowMs), "") << "the second box, over the first";
 
   // Innermost first; the outer one stays until it is dismissed itself.
   EXPECT_TRUE(wintest::CloseMessageBox(inner));
@@ -158,6 +161,7 @@ TEST(KillSwitchSecondInstance, WarnsThatAltPIsTakenAndRunsOn) {
   EXPECT_EQ(text.substr(0, head.size()), head) << "text: " << std::string(text.begin(), text.end());
   ASSERT_GT(text.size(), head.size() + tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
   EXPECT_TRUE(wintest::CloseMessageBox(box));
 
   // It runs on without the hotkey, and closes normally.

@@ -17,6 +17,7 @@ constexpr wchar_t kTitle[] = L"Corvane";
 constexpr DWORD kStartMs = 20000;  // Wine's first OpenGL context in a fresh prefix is slow
 constexpr DWORD kStepMs = 20000;   // two taskkill runs under Wine take a few seconds
 constexpr DWORD kExitMs = 10000;
+constexpr DWORD kShowMs = 5000;    // a box's pixels on the screen once it is open
 
 using wintest::BesideTests;
 

@@ -36,6 +36,7 @@ TEST(ProcessorExceptionReport, NamesTheExceptionAndEndsWithItsCode) {
              << (ended ? "exit status 0x" + std::to_string(exitCode) : std::string("still running"));
     }
     EXPECT_EQ(wintest::MessageBoxText(box), crash.name);
+    EXPECT_EQ(wintest::WaitShownOnScreen(box, 5000), "") << "read from the screen while it is open";
     HWND helperWindow = wintest::FindProcessWindow(helper.pid, L"Crash helper", 1000);
     EXPECT_NE(helperWindow, nullptr);
     EXPECT_EQ(GetWindow(box, GW_OWNER), helperWindow) << "owned by the active window";

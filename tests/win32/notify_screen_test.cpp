@@ -1,0 +1,135 @@
+// The notification box as a person sees it while it is open: its pixels read
+// from the screen, not from the box's own DC. A plain MessageBoxW and a black
+// window of the test's own are the controls: the check passes on the one and
+// fails on the other. Then the kit's box where the programs open theirs:
+// from a window procedure inside the wait for events, over a canvas with an
+// OpenGL context, while paints and input come in and wait in the queue.
+#include "gui_test_support.h"
+#include "platform/graphics.h"
+#include "platform/runtime.h"
+#include "platform/state.h"
+#include "platform/system.h"
+#include "platform/win32/system.h"
+
+#include "../support/wintest.h"
+
+namespace {
+
+using wintest::TThread;
+
+constexpr DWORD kShowMs = 5000;
+constexpr DWORD kFindMs = 10000;
+
+TEST(ScreenCheck, PassesOnAPlainMessageBoxAndFailsOnABlackWindow) {
+  TThread plain([] { MessageBoxW(nullptr, L"A plain box of the test.", L"Plain box", MB_OK | MB_ICONINFORMATION); });
+  HWND box = wintest::FindMessageBox(L"Plain box", GetCurrentProcessId(), kFindMs);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  plain.Join();
+
+  RECT area = {0, 0, 300, 110};
+  AdjustWindowRect(&area, WS_POPUP | WS_BORDER, FALSE);
+  HWND black = CreateWindowExW(WS_EX_TOPMOST, L"Static", L"", WS_POPUP | WS_BORDER | WS_VISIBLE, 200, 200,
+                               area.right - area.left, area.bottom - area.top, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(black, nullptr);
+  // A static control paints with the brush its parent gives it; with no
+  // parent, the class's. Filled black here, so nothing else decides.
+  HDC dc = GetDC(black);
+  RECT client;
+  GetClientRect(black, &client);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(black, dc);
+  ValidateRect(black, nullptr);
+  const std::string why = wintest::WaitShownOnScreen(black, 1000);
+  EXPECT_NE(why, "") << "a black window passed for a box";
+  DestroyWindow(black);
+}
+
+class NotifyOnScreen : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    previous_ = PlatformState().system;
+    SetSystemDriver(&driver_);
+    SetAppTitle("Box on screen");
+  }
+  void TearDown() override {
+    SetSystemDriver(previous_);
+    GuiTest::TearDown();
+  }
+
+  TWin32SystemDriver driver_;
+  TSystemDriver* previous_ = nullptr;
+};
+
+constexpr UINT kNotifyNow = WM_APP + 7;
+
+LRESULT CALLBACK NotifyingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kNotifyNow) {
+    SystemDriver()->Notify("The box must show while it is open.", wParam != 0);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// As in killswitch: a window covered by a canvas that has presented a
+// frame, and the box opened by a window procedure that the wait for events
+// runs. While the box is open the canvas is asked to repaint and the mouse
+// moves over it, so paints and input events wait in the queue meanwhile.
+TEST_F(NotifyOnScreen, BoxOpenedInsideTheWaitOverACanvasShowsWhileOpen) {
+  TGadget* window = MakeWindow(120, 120, 600, 330, kResizableFrame, "Box owner");
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 600, 330, 0);
+  ASSERT_NE(canvas->CanvasGraphics(), nullptr);
+  ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+  Flip(0);
+  const HWND frame = NativeHandle(window);
+  const HWND canvasHandle = NativeHandle(canvas);
+  SetForegroundWindow(frame);
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == frame; }));
+  Settle();
+
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = NotifyingProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"NotifyOnScreen";
+  RegisterClassW(&windowClass);
+  HWND notifier = CreateWindowExW(0, L"NotifyOnScreen", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(notifier, nullptr);
+
+  for (WPARAM serious : {WPARAM{0}, WPARAM{1}}) {
+    SCOPED_TRACE(serious ? "serious" : "not serious");
+    std::string whileOpen = "no box appeared";
+    std::string afterPaint = "no box appeared";
+    TThread watcher([&] {
+      HWND box = wintest::FindMessageBox(L"Box on screen", GetCurrentProcessId(), kFindMs);
+      // A close request ends the wait below whatever happened here.
+      if (box == nullptr) {
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        return;
+      }
+      whileOpen = wintest::WaitShownOnScreen(box, kShowMs);
+      InvalidateRect(canvasHandle, nullptr, FALSE);
+      RECT canvasRect;
+      GetWindowRect(canvasHandle, &canvasRect);
+      wintest::SendOne(wintest::Mouse({canvasRect.left + 20, canvasRect.top + 20}, 0));
+      wintest::SendOne(wintest::Mouse({canvasRect.left + 30, canvasRect.top + 25}, 0));
+      Sleep(300);
+      afterPaint = wintest::WaitShownOnScreen(box, kShowMs);
+      wintest::CloseMessageBox(box);
+      PostMessageW(frame, WM_CLOSE, 0, 0);
+    });
+    PostMessageW(notifier, kNotifyNow, serious, 0);
+    // The box opens inside this wait, which returns once it is dismissed.
+    WaitEvent();
+    watcher.Join();
+    EXPECT_EQ(whileOpen, "");
+    EXPECT_EQ(afterPaint, "") << "once a paint and input came while it was open";
+    Settle();
+  }
+  DestroyWindow(notifier);
+}
+
+}  // namespace
