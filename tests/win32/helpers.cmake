@@ -3,7 +3,26 @@ add_executable(system_crash_helper WIN32 system_crash_helper.cpp)
 target_link_libraries(system_crash_helper PRIVATE platform_win32)
 add_dependencies(system_exception_test system_crash_helper)
 
+# The crash helper also delay-loads a DLL that is nowhere and a function
+# that kernel32 does not have, through delay-import libraries made here as
+# cmake/DelayImport.cmake makes those of the programs.
+set(absent_imports)
+foreach(absent absent_dll absent_function)
+  set(library ${CMAKE_CURRENT_BINARY_DIR}/lib${absent}_delay.a)
+  add_custom_command(
+    OUTPUT ${library}
+    COMMAND ${CMAKE_DLLTOOL} --machine i386 --kill-at --deterministic-libraries --temp-prefix ${absent}_delay
+            --input-def ${CMAKE_CURRENT_SOURCE_DIR}/${absent}.def --output-delaylib ${library}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${absent}.def
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    COMMENT "Making the delay-import library ${absent}"
+    VERBATIM)
+  list(APPEND absent_imports ${library})
+endforeach()
+add_custom_target(absent_delay_imports DEPENDS ${absent_imports})
+add_dependencies(system_crash_helper absent_delay_imports)
+target_link_libraries(system_crash_helper PRIVATE ${absent_imports})
+
 add_executable(gl_capture_helper WIN32 gl_capture_helper.cpp)
 target_link_libraries(gl_capture_helper PRIVATE frame_capture)
 add_dependencies(gl_capture_test gl_capture_helper)
-

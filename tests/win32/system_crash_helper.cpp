@@ -5,16 +5,40 @@
 //   overflow              recurses until the thread's stack is used up
 //   overflow-in-dispatch  the same inside a window procedure, which the
 //                         kit runs while the program waits for an event
+//   absent-dll            calls a function of a delay-loaded DLL that is
+//                         nowhere
+//   absent-function       calls a delay-loaded function that kernel32
+//                         does not have
+//   in-callback           writes through a null pointer in the kit's
+//                         handling of WM_SIZE, which the system sends from
+//                         inside SetWindowPos (on 64-bit Windows a call
+//                         back from kernel mode)
 #include <windows.h>
 
 #include <cstring>
 
 #include "platform/event.h"
+#include "platform/gadget.h"
+#include "platform/graphics.h"
+#include "platform/win32/dll_search.h"
 #include "platform/win32/start.h"
+
+// Delay-loaded (helpers.cmake): the DLL of the one and the other function
+// itself are not there.
+extern "C" int WINAPI AbsentFunction(int);
+extern "C" int WINAPI CorvaneAbsentFunction(int);
 
 namespace {
 
 constexpr UINT kRecurse = WM_APP + 1;
+
+// The null address comes from the system at run time: a store through a
+// pointer the compiler knows to be null is undefined, and at -O2 it is
+// simply deleted.
+void WriteThroughNull() {
+  volatile int* nowhere = reinterpret_cast<volatile int*>(GetModuleHandleW(L"no-such-module.dll"));
+  *nowhere = 1;
+}
 
 // Each level keeps a block of the stack in use, and the addition after the
 // call keeps the compiler from turning the recursion into a loop.
@@ -29,10 +53,36 @@ LRESULT CALLBACK HelperProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// A gadget of the helper's own in a window of the kit: the kit's WM_SIZE
+// lays it out, and it crashes there.
+class TCrashingGadget : public TGadget {
+ public:
+  explicit TCrashingGadget(TGadget* parent) : TGadget(GadgetPanel, "", 0, 0, 10, 10, parent, 0) {}
+  bool armed = false;
+
+ protected:
+  void ApplyShape(const TRect&) override {
+    if (armed) WriteThroughNull();
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  LoadDllsFromSystemFolderOnly();
   StartWin32Platform();
+  const char* mode = argc > 1 ? argv[1] : "";
+  if (std::strcmp(mode, "in-callback") == 0) {
+    TGadget* frame = GUIDriver()->CreateGadget(GadgetWindow, "Crash helper", 60, 60, 240, 120, nullptr, WindowTitleBar);
+    auto* gadget = new TCrashingGadget(frame);
+    const HWND window = reinterpret_cast<HWND>(frame->Query(QueryFrameHandle));
+    SetForegroundWindow(window);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    gadget->armed = true;
+    SetWindowPos(window, nullptr, 0, 0, 300, 150, SWP_NOMOVE | SWP_NOZORDER);
+    return 0;  // the exception was swallowed: no report, and a status the test takes for wrong
+  }
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = HelperProc;
   windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -44,16 +94,13 @@ int main(int argc, char** argv) {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 
-  const char* mode = argc > 1 ? argv[1] : "";
   if (std::strcmp(mode, "overflow") == 0) return Recurse(0);
+  if (std::strcmp(mode, "absent-dll") == 0) return AbsentFunction(1);
+  if (std::strcmp(mode, "absent-function") == 0) return CorvaneAbsentFunction(1);
   if (std::strcmp(mode, "overflow-in-dispatch") == 0) {
     PostMessageW(window, kRecurse, 0, 0);
     return WaitEvent();
   }
-  // The null address comes from the system at run time: a store through a
-  // pointer the compiler knows to be null is undefined, and at -O2 it is
-  // simply deleted.
-  volatile int* nowhere = reinterpret_cast<volatile int*>(GetModuleHandleW(L"no-such-module.dll"));
-  *nowhere = 1;
+  WriteThroughNull();
   return 0;
 }

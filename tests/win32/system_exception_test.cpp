@@ -1,9 +1,13 @@
 // The report of a processor exception that nothing handles, seen from
-// outside: system_crash_helper writes through a null pointer, or uses up its
-// stack on the program's own fiber or inside a window procedure.
+// outside: system_crash_helper writes through a null pointer (also inside a
+// window procedure the system calls back from SetWindowPos), uses up its
+// stack on the program's own fiber or inside a window procedure, or calls a
+// delay-loaded function whose DLL, or which itself, is not there.
 #include <windows.h>
 
 #include <gtest/gtest.h>
+
+#include "platform/win32/errors.h"
 
 #include "../support/wintest.h"
 
@@ -11,15 +15,27 @@ namespace {
 
 struct TCrash {
   const wchar_t* mode;
-  const wchar_t* name;
+  std::wstring text;
   DWORD code;
 };
+
+// The system's text for an error, as the report words it (ASCII in the
+// locales the tests run in).
+std::wstring Reason(DWORD error) {
+  const std::string text = SystemErrorText(error) + ".";
+  return std::wstring(text.begin(), text.end());
+}
 
 TEST(ProcessorExceptionReport, NamesTheExceptionAndEndsWithItsCode) {
   const TCrash crashes[] = {
       {L"", L"EXCEPTION_ACCESS_VIOLATION", 0xC0000005u},
       {L"overflow", L"EXCEPTION_STACK_OVERFLOW", 0xC00000FDu},
       {L"overflow-in-dispatch", L"EXCEPTION_STACK_OVERFLOW", 0xC00000FDu},
+      {L"in-callback", L"EXCEPTION_ACCESS_VIOLATION", 0xC0000005u},
+      // The delay-load helper's exceptions name what failed, and why.
+      {L"absent-dll", L"Cannot load corvane_absent.dll: " + Reason(ERROR_MOD_NOT_FOUND), 0xC06D007Eu},
+      {L"absent-function", L"Cannot find CorvaneAbsentFunction in kernel32.dll: " + Reason(ERROR_PROC_NOT_FOUND),
+       0xC06D007Fu},
   };
   for (const TCrash& crash : crashes) {
     SCOPED_TRACE(std::string("mode \"") + std::string(crash.mode, crash.mode + wcslen(crash.mode)) + "\"");
@@ -35,7 +51,7 @@ TEST(ProcessorExceptionReport, NamesTheExceptionAndEndsWithItsCode) {
       FAIL() << "no \"Windows exception\" box; "
              << (ended ? "exit status 0x" + std::to_string(exitCode) : std::string("still running"));
     }
-    EXPECT_EQ(wintest::MessageBoxText(box), crash.name);
+    EXPECT_EQ(wintest::MessageBoxText(box), crash.text);
     EXPECT_EQ(wintest::WaitShownOnScreen(box, 5000), "") << "read from the screen while it is open";
     HWND helperWindow = wintest::FindProcessWindow(helper.pid, L"Crash helper", 1000);
     EXPECT_NE(helperWindow, nullptr);

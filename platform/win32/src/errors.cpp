@@ -2,6 +2,8 @@
 // exceptions.
 #include "platform/win32/errors.h"
 
+#include <delayimp.h>
+
 #include <string>
 
 #include "platform/hex_text.h"
@@ -58,4 +60,36 @@ std::string ExceptionName(DWORD code) {
     if (entry.code == code) return entry.name;
   }
   return "exception " + HexText(code);
+}
+
+namespace {
+
+// The delay-load helper's own exceptions for a DLL it could not load and
+// for a function it could not find; their one argument is its record of
+// the load.
+constexpr DWORD kDelayLoadNoModule = VcppException(ERROR_SEVERITY_ERROR, ERROR_MOD_NOT_FOUND);
+constexpr DWORD kDelayLoadNoFunction = VcppException(ERROR_SEVERITY_ERROR, ERROR_PROC_NOT_FOUND);
+
+std::string DelayLoadFailureText(DWORD code, const DelayLoadInfo& load) {
+  const std::string dll = load.szDll != nullptr ? load.szDll : "a DLL";
+  // The system's error of the failed call; the helper's own meaning when
+  // none was kept.
+  const DWORD error =
+      load.dwLastError != 0 ? load.dwLastError : code == kDelayLoadNoModule ? ERROR_MOD_NOT_FOUND : ERROR_PROC_NOT_FOUND;
+  const std::string reason = SystemErrorText(error) + ".";
+  if (code == kDelayLoadNoModule) return "Cannot load " + dll + ": " + reason;
+  const std::string function = load.dlp.fImportByName ? std::string(load.dlp.szProcName)
+                                                      : "function number " + std::to_string(load.dlp.dwOrdinal);
+  return "Cannot find " + function + " in " + dll + ": " + reason;
+}
+
+}  // namespace
+
+std::string ProcessorExceptionText(const EXCEPTION_RECORD& record) {
+  const DWORD code = record.ExceptionCode;
+  if ((code == kDelayLoadNoModule || code == kDelayLoadNoFunction) && record.NumberParameters >= 1 &&
+      record.ExceptionInformation[0] != 0) {
+    return DelayLoadFailureText(code, *reinterpret_cast<const DelayLoadInfo*>(record.ExceptionInformation[0]));
+  }
+  return ExceptionName(code);
 }

@@ -113,6 +113,9 @@ class TWindowsGadget : public TGadget {
   HWND hwnd_ = nullptr;
 
  private:
+  // WindowProc's work, under the exception report's handler.
+  static LRESULT CALLBACK MessageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
   HBRUSH background_ = nullptr;
   std::string createFailure_;
 };

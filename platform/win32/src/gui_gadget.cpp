@@ -6,6 +6,7 @@
 #include "message_pump.h"
 #include "platform/event.h"
 #include "platform/win32/errors.h"
+#include "runtime_start.h"
 
 namespace {
 // A window property rather than GWLP_USERDATA: the kit also tags the system's
@@ -53,7 +54,13 @@ TWindowsGadget* TWindowsGadget::FromHandle(HWND hwnd) {
   return static_cast<TWindowsGadget*>(GetPropW(hwnd, kGadgetProperty));
 }
 
+// An exception that nothing in the gadget handles is reported here, where
+// the system's dispatch of a callback would swallow it (runtime_start.h).
 LRESULT CALLBACK TWindowsGadget::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallReportingExceptions(MessageProc, hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TWindowsGadget::MessageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     static_cast<TWindowsGadget*>(create->lpCreateParams)->Attach(hwnd);

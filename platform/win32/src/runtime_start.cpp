@@ -1,6 +1,6 @@
 // Starting the runtime on Win32: the system driver and the report of a
 // processor exception that nothing handles.
-#include <windows.h>
+#include "runtime_start.h"
 
 #include "platform/win32/errors.h"
 #include "platform/win32/system.h"
@@ -16,37 +16,104 @@ namespace {
 constexpr SIZE_T kReportStackCommit = 16 * 1024;
 constexpr SIZE_T kReportStackReserve = 256 * 1024;
 
-// Names the exception in a box owned by the active window and ends the
+// Says what happened in a box owned by the active window and ends the
 // process with the exception code as its status, so a crash never reads as
 // success to whoever waits for the process.
-[[noreturn]] void ShowReport(DWORD code, HWND owner) {
-  MessageBoxW(owner, Wide(ExceptionName(code)).c_str(), L"Windows exception", MB_OK | MB_ICONERROR);
-  ExitProcess(code);
+[[noreturn]] void ShowReport(const EXCEPTION_RECORD& record, HWND owner) {
+  MessageBoxW(owner, Wide(ProcessorExceptionText(record)).c_str(), L"Windows exception", MB_OK | MB_ICONERROR);
+  ExitProcess(record.ExceptionCode);
 }
 
-void WINAPI ReportFiberMain(void*) { ShowReport(Win32State().reportCode, Win32State().reportOwner); }
+void WINAPI ReportFiberMain(void*) { ShowReport(*Win32State().reportRecord, Win32State().reportOwner); }
 
 // The last handler of the process. On the thread that started the runtime
 // the report moves to its own fiber, with a fresh stack, so that it shows
 // after a stack overflow too; the same thread, so the box can be owned by
-// that thread's active window. Elsewhere (another thread, a crash in the
-// report itself) it shows on the stack that is left, and where even that
-// fails, the process still ends with the code.
+// that thread's active window. The record stays where the exception put it,
+// on the stack it left, which the fiber does not touch. Elsewhere (another
+// thread, a crash in the report itself) it shows on the stack that is left,
+// and where even that fails, the process still ends with the code.
 LONG WINAPI ReportProcessorException(EXCEPTION_POINTERS* exception) {
-  const DWORD code = exception->ExceptionRecord->ExceptionCode;
+  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
   const HWND owner = GetActiveWindow();
   TWin32State& state = Win32State();
   if (state.reportFiber != nullptr && GetCurrentThreadId() == state.reportThread &&
       GetCurrentFiber() != state.reportFiber) {
-    state.reportCode = code;
+    state.reportRecord = &record;
     state.reportOwner = owner;
     SwitchToFiber(state.reportFiber);
   }
-  if (code == EXCEPTION_STACK_OVERFLOW) ExitProcess(code);
-  ShowReport(code, owner);
+  if (record.ExceptionCode == EXCEPTION_STACK_OVERFLOW) ExitProcess(record.ExceptionCode);
+  ShowReport(record, owner);
 }
 
+// NOTE: 64-bit Windows runs a 32-bit process's window procedures that the
+// system calls back from kernel mode (WM_SIZE, WM_PAINT, those inside the
+// loops of moving and sizing, of menus and of scroll bars) under a filter
+// that swallows an exception raised in them: the report would never show,
+// the process would not end with the code, and the program would run on in
+// whatever state the exception left. Without that filter the exception goes
+// on to the report like any other. The two calls came with an update of
+// Windows 7 (and of Vista and Server 2008); a Windows 7 without it, and
+// Wine, do not export them.
+using TGetProcessUserModeExceptionPolicy = BOOL(WINAPI*)(LPDWORD);
+using TSetProcessUserModeExceptionPolicy = BOOL(WINAPI*)(DWORD);
+constexpr DWORD kProcessCallbackFilterEnabled = 0x1;  // PROCESS_CALLBACK_FILTER_ENABLED
+
+void LetCallbackExceptionsThrough() {
+  HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+  if (kernel32 == nullptr) return;
+  auto getPolicy = reinterpret_cast<TGetProcessUserModeExceptionPolicy>(
+      GetProcAddress(kernel32, "GetProcessUserModeExceptionPolicy"));
+  auto setPolicy = reinterpret_cast<TSetProcessUserModeExceptionPolicy>(
+      GetProcAddress(kernel32, "SetProcessUserModeExceptionPolicy"));
+  DWORD flags = 0;
+  if (getPolicy == nullptr || setPolicy == nullptr || !getPolicy(&flags)) return;
+  if (flags & kProcessCallbackFilterEnabled) setPolicy(flags & ~kProcessCallbackFilterEnabled);
+}
+
+#if defined(__i386__)
+// A frame of the 32-bit system's exception handling: the handlers of a
+// thread are a chain of these records on its stack, the innermost first.
+struct TReportingFrame {
+  TReportingFrame* next;
+  EXCEPTION_DISPOSITION(__cdecl* handler)(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
+};
+
+// Asked only when no handler inside the window procedure took the
+// exception; the unwinds that pass by afterwards go on.
+EXCEPTION_DISPOSITION __cdecl ReportFromCallback(EXCEPTION_RECORD* record, void*, CONTEXT* context, void*) {
+  if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
+  EXCEPTION_POINTERS pointers = {record, context};
+  ReportProcessorException(&pointers);
+  return ExceptionContinueSearch;
+}
+#endif
+
 }  // namespace
+
+// NOTE: Wine (seen with 8.0) catches every exception of a window procedure
+// that win32u calls back, SendMessage's, WM_SIZE from SetWindowPos and the
+// like, and goes on ("err:seh:KiUserCallbackDispatcher ignoring
+// exception"), as 64-bit Windows does under its filter, and a Windows 7
+// without the policy calls has no way to turn that off. So the kit's window
+// procedure has a handler of its own, inside the system's. The fibers of the
+// message pump each keep their own chain of handlers (SwitchToFiber swaps
+// it), so the record stays valid while the program's fiber runs.
+LRESULT CallReportingExceptions(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+#if defined(__i386__)
+  NT_TIB* thread = reinterpret_cast<NT_TIB*>(NtCurrentTeb());
+  TReportingFrame frame = {reinterpret_cast<TReportingFrame*>(thread->ExceptionList), ReportFromCallback};
+  thread->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(&frame);
+  const LRESULT result = procedure(hwnd, message, wParam, lParam);
+  thread->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(frame.next);
+  return result;
+#else
+  // The 64-bit system's handlers are tables beside the code, not records
+  // on the stack; the policy above is what lets its exceptions through.
+  return procedure(hwnd, message, wParam, lParam);
+#endif
+}
 
 // The error mode is left as the process inherited it: the system's own
 // error boxes stay as the user has them.
@@ -61,6 +128,7 @@ void StartWin32Runtime() {
       state.reportThread = GetCurrentThreadId();
     }
     SetUnhandledExceptionFilter(ReportProcessorException);
+    LetCallbackExceptionsThrough();
   }
   SetSystemDriver(state.system);
 }

@@ -29,7 +29,7 @@ struct TWin32State {
   // stack of its own, on the thread that started the platform.
   void* reportFiber = nullptr;
   DWORD reportThread = 0;
-  DWORD reportCode = 0;
+  const EXCEPTION_RECORD* reportRecord = nullptr;  // on the stack the exception left
   HWND reportOwner = nullptr;
 };
 

@@ -13,3 +13,10 @@ std::string SystemErrorText(DWORD code);
 // The name of a processor exception code, e.g. "EXCEPTION_ACCESS_VIOLATION";
 // "exception 0x<code>" (8 upper-case hex digits) for a code without a name.
 std::string ExceptionName(DWORD code);
+
+// What the processor-exception report says of an exception: its name, but
+// for a delay-loaded DLL that could not be loaded, or that lacks a function
+// the program calls, the DLL (and the function) with the system's reason:
+// "Cannot load opengl32.dll: <reason>.", "Cannot find wglFoo in
+// opengl32.dll: <reason>.".
+std::string ProcessorExceptionText(const EXCEPTION_RECORD& record);
