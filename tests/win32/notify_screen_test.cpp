@@ -28,20 +28,18 @@ TEST(ScreenCheck, PassesOnAPlainMessageBoxAndFailsOnABlackWindow) {
   EXPECT_TRUE(wintest::CloseMessageBox(box));
   plain.Join();
 
-  RECT area = {0, 0, 300, 110};
-  AdjustWindowRect(&area, WS_POPUP | WS_BORDER, FALSE);
-  HWND black = CreateWindowExW(WS_EX_TOPMOST, L"Static", L"", WS_POPUP | WS_BORDER | WS_VISIBLE, 200, 200,
-                               area.right - area.left, area.bottom - area.top, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+  // The control that must fail: a window of a class whose background is
+  // black, which the system erases and paints with nothing else.
+  WNDCLASSW blackClass{};
+  blackClass.lpfnWndProc = DefWindowProcW;
+  blackClass.hInstance = GetModuleHandleW(nullptr);
+  blackClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  blackClass.lpszClassName = L"BlackBox";
+  RegisterClassW(&blackClass);
+  HWND black = CreateWindowExW(WS_EX_TOPMOST, L"BlackBox", L"", WS_POPUP | WS_VISIBLE, 200, 200, 300, 110, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(black, nullptr);
-  // A static control paints with the brush its parent gives it; with no
-  // parent, the class's. Filled black here, so nothing else decides.
-  HDC dc = GetDC(black);
-  RECT client;
-  GetClientRect(black, &client);
-  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  ReleaseDC(black, dc);
-  ValidateRect(black, nullptr);
+  UpdateWindow(black);
   const std::string why = wintest::WaitShownOnScreen(black, 1000);
   EXPECT_NE(why, "") << "a black window passed for a box";
   DestroyWindow(black);
