@@ -4,6 +4,8 @@
 // fails on the other. Then the kit's box where the programs open theirs:
 // from a window procedure inside the wait for events, over a canvas with an
 // OpenGL context, while paints and input come in and wait in the queue.
+#include <cstdio>
+
 #include "gui_test_support.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
@@ -20,12 +22,22 @@ using wintest::TThread;
 constexpr DWORD kShowMs = 5000;
 constexpr DWORD kFindMs = 10000;
 
+// Dismisses a box of this process from another thread of it. A box that
+// stays would keep the thread that opened it inside its loop for ever, so
+// the test ends here instead, saying why.
+void DismissOrEnd(HWND box) {
+  if (wintest::CloseMessageBox(box)) return;
+  std::fprintf(stderr, "the box could not be dismissed within 5 s: the test cannot go on\n");
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 1);
+}
+
 TEST(ScreenCheck, PassesOnAPlainMessageBoxAndFailsOnABlackWindow) {
   TThread plain([] { MessageBoxW(nullptr, L"A plain box of the test.", L"Plain box", MB_OK | MB_ICONINFORMATION); });
   HWND box = wintest::FindMessageBox(L"Plain box", GetCurrentProcessId(), kFindMs);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  DismissOrEnd(box);
   plain.Join();
 
   // The control that must fail: a window of a class whose background is
@@ -116,7 +128,7 @@ TEST_F(NotifyOnScreen, BoxOpenedInsideTheWaitOverACanvasShowsWhileOpen) {
       wintest::SendOne(wintest::Mouse({canvasRect.left + 30, canvasRect.top + 25}, 0));
       Sleep(300);
       afterPaint = wintest::WaitShownOnScreen(box, kShowMs);
-      wintest::CloseMessageBox(box);
+      DismissOrEnd(box);
       PostMessageW(frame, WM_CLOSE, 0, 0);
     });
     PostMessageW(notifier, kNotifyNow, serious, 0);
