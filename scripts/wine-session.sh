@@ -16,7 +16,7 @@
 # same variable. The X server always runs on the host.
 #
 # Needs root (the repository's root folder) set by the caller. One session
-# per shell: run several side by side in subshells.
+# per shell: run several side by side in subshells (see the NOTE below).
 
 xvfb_pid=
 wine_cmd() {
@@ -37,6 +37,10 @@ wine_session_end() {
     xvfb_pid=
   fi
 }
+# NOTE: a subshell does not inherit these traps: one that runs a session of
+# its own sets them again.
+trap wine_session_end EXIT
+trap 'exit 130' INT TERM
 
 # Xvfb picks a free display number itself and writes it to fd 3 once it
 # accepts connections. No window manager: the tests do not want one.
@@ -95,8 +99,6 @@ make_prefix() {  # <prefix folder> <win32|win64>
 }
 
 wine_session() {  # <prefix folder> [win32|win64]
-  trap wine_session_end EXIT
-  trap 'exit 130' INT TERM
   mkdir -p "$(dirname "$1")"
   start_xvfb "$1" && make_prefix "$1" "${2:-win32}"
 }

@@ -5,6 +5,7 @@
 //   BesideTests(name)                  the full path of a file in that folder
 //   NewTempFolder(prefix)              a new, empty folder of its own in the temporary folder
 //   IsWine()                           true under Wine (ntdll exports wine_get_version)
+//   WineMajor()                        Wine's major version (8 for "8.0"); 0 on Windows
 //   PumpUntil(predicate, timeoutMs)    dispatch this thread's messages until predicate() or timeout
 //   WaitUntil(predicate, timeoutMs)    poll predicate() every 20 ms, pumping too; true when it held
 //   FindProcessWindow(pid, title, ms)  a top-level window of process pid with that title, or null
@@ -28,6 +29,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -61,6 +63,17 @@ inline std::wstring NewTempFolder(const std::wstring& prefix) {
 inline bool IsWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// For a behaviour of one Wine release only: the tests run under Debian 12's
+// Wine 8.0 and Debian 13's Wine 10.0, and each should hold the other to the
+// behaviour of Windows.
+inline int WineMajor() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (!ntdll) return 0;
+  using TGetVersion = const char*(__cdecl*)();
+  const auto getVersion = reinterpret_cast<TGetVersion>(GetProcAddress(ntdll, "wine_get_version"));
+  return getVersion ? std::atoi(getVersion()) : 0;
 }
 
 // Dispatches the calling thread's messages (so windows of this thread keep
