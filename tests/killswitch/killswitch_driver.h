@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +158,14 @@ class TGameFolder {
     wintest::TProcess game = wintest::StartProgram(path, L"", folder_);
     if (!game) return nullptr;
     games_.push_back(game);
+    // A 32-bit copy where the 64-bit one belongs would let a kill that
+    // cannot reach 64-bit processes pass.
+    BOOL wow64 = FALSE;
+    const bool wants64 = StandinFor(image).find(L"64.exe") != std::wstring::npos;
+    if (wants64 && (!IsWow64Process(game.handle, &wow64) || wow64)) {
+      std::fwprintf(stderr, L"%ls started as a 32-bit process\n", image.c_str());
+      return nullptr;
+    }
     *started = game;
     return wintest::FindProcessWindow(game.pid, L"Stand-in " + image, kStartMs);
   }
