@@ -326,6 +326,59 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
   ExpectPaintedAt(app, before, 100, 0);
 }
 
+// What a person sees: the viewport on the screen shows the canvas's picture,
+// scrolled.
+TEST(CanvasScrollWindow, PictureShowsOnTheScreen) {
+  TCanvasScroll app;
+  ASSERT_TRUE(app.Start(L"coords.png", true));
+  ASSERT_TRUE(app.FindWindows());
+  ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_THUMBPOSITION, 100));
+  ASSERT_TRUE(app.Scroll(app.verticalBar, SB_THUMBPOSITION, 50));
+  ASSERT_EQ(app.Settle(), StatusFor(100, 50));
+  ExpectPaintedAt(app, 0, 100, 50);
+  ASSERT_TRUE(app.Quiet());
+
+  // The part of the canvas the viewport shows, less the scroll bars.
+  RECT canvas, view;
+  GetWindowRect(app.canvas, &canvas);
+  GetClientRect(app.panel, &view);
+  MapWindowPoints(app.panel, nullptr, reinterpret_cast<POINT*>(&view), 2);
+  RECT visible;
+  ASSERT_TRUE(IntersectRect(&visible, &canvas, &view));
+  RECT bars[2];
+  GetWindowRect(app.horizontalBar, &bars[0]);
+  GetWindowRect(app.verticalBar, &bars[1]);
+  auto onCanvas = [&](POINT at) { return !PtInRect(&bars[0], at) && !PtInRect(&bars[1], at); };
+
+  long shown = 0, wrong = 0;
+  auto compare = [&] {
+    wintest::TPpmImage screen;
+    if (!wintest::ReadScreen(visible, screen)) return false;
+    shown = wrong = 0;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        const POINT at{visible.left + x, visible.top + y};
+        if (!onCanvas(at)) continue;
+        ++shown;
+        if (screen.Pixel(x, y) != CoordinatePixel(at.x - canvas.left, at.y - canvas.top)) ++wrong;
+      }
+    }
+    return shown > 0 && wrong == 0;
+  };
+  const bool matches = wintest::WaitUntil(compare, 3000);
+  ASSERT_GT(shown, 200L * 150L) << "the viewport shows little of the canvas";
+  if (wintest::WineMajor() == 8) {
+    // NOTE: Debian 12's Wine 8.0 never brings OpenGL drawn into a child
+    // window to the screen (each child window's DC gets X drawable 0), so
+    // there the viewport stays empty: the tests read the canvas's frames
+    // instead. Wine 10.0 and Windows show the picture.
+    RecordProperty("wine_child_gl", "the canvas does not reach the screen under Wine 8.0");
+    EXPECT_FALSE(matches) << "Wine 8.0 shows the canvas on the screen now";
+    return;
+  }
+  EXPECT_TRUE(matches) << wrong << " of " << shown << " pixels of the viewport differ from the canvas";
+}
+
 TEST(CanvasScrollWindow, SmallPictureLeavesTheRestOfTheCanvasBlack) {
   TCanvasScroll app;
   ASSERT_TRUE(app.Start(L"small.png", true));

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,14 +137,36 @@ class TGameFolder {
     RemoveDirectoryW(folder_.c_str());
   }
 
+  // Whether the system is 64-bit: this test is a 32-bit program, so it runs
+  // under WoW64 there.
+  static bool SystemIs64Bit() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+  }
+
+  // The stand-in for image: the game's 64-bit executable is a 64-bit
+  // program where the system can run one, as the game is.
+  static std::wstring StandinFor(const std::wstring& image) {
+    const bool sixtyFour = image.find(L"64.exe") != std::wstring::npos && SystemIs64Bit();
+    return BesideTests(sixtyFour ? L"standin_game64.exe" : L"standin_game.exe");
+  }
+
   // Starts the stand-in as image (e.g. "EliteDangerous64.exe") and waits
   // for its window, which it returns (null when it did not come).
   HWND Start(const std::wstring& image, wintest::TProcess* started) {
     const std::wstring path = folder_ + L"\\" + image;
-    if (CopyFileW(BesideTests(L"standin_game.exe").c_str(), path.c_str(), FALSE)) files_.push_back(path);
+    if (CopyFileW(StandinFor(image).c_str(), path.c_str(), FALSE)) files_.push_back(path);
     wintest::TProcess game = wintest::StartProgram(path, L"", folder_);
     if (!game) return nullptr;
     games_.push_back(game);
+    // A 32-bit copy where the 64-bit one belongs would let a kill that
+    // cannot reach 64-bit processes pass.
+    BOOL wow64 = FALSE;
+    const bool wants64 = StandinFor(image).find(L"64.exe") != std::wstring::npos;
+    if (wants64 && (!IsWow64Process(game.handle, &wow64) || wow64)) {
+      std::fwprintf(stderr, L"%ls started as a 32-bit process\n", image.c_str());
+      return nullptr;
+    }
     *started = game;
     return wintest::FindProcessWindow(game.pid, L"Stand-in " + image, kStartMs);
   }

@@ -5,6 +5,7 @@
 //   BesideTests(name)                  the full path of a file in that folder
 //   NewTempFolder(prefix)              a new, empty folder of its own in the temporary folder
 //   IsWine()                           true under Wine (ntdll exports wine_get_version)
+//   WineMajor()                        Wine's major version (8 for "8.0"); 0 on Windows
 //   PumpUntil(predicate, timeoutMs)    dispatch this thread's messages until predicate() or timeout
 //   WaitUntil(predicate, timeoutMs)    poll predicate() every 20 ms, pumping too; true when it held
 //   FindProcessWindow(pid, title, ms)  a top-level window of process pid with that title, or null
@@ -16,6 +17,7 @@
 //   StartProgram(exe, args, dir, env)  CreateProcessW with a working directory; a TProcess
 //   WaitExit(process, ms, &code)       wait for the exit; true and its exit code, false on timeout
 //   ReadPPM(path, image)               a binary PPM (P6, maxval 255) as TPpmImage
+//   ReadScreen(rect, image)            what the screen shows in rect (screen coordinates) as TPpmImage
 //   ReadFrameCount(folder)             frame-count.txt of a frame-capture folder; -1 when absent
 //   RectIn(hwnd, reference)            hwnd's rectangle in reference's client coordinates (its parent's by default)
 //   Key(vk, flags), Mouse(at, flags)   SendInput records: a key, the mouse at a point of the screen
@@ -30,6 +32,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -63,6 +66,17 @@ inline std::wstring NewTempFolder(const std::wstring& prefix) {
 inline bool IsWine() {
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// For a behaviour of one Wine release only: the tests run under Debian 12's
+// Wine 8.0 and Debian 13's Wine 10.0, and each should hold the other to the
+// behaviour of Windows.
+inline int WineMajor() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (!ntdll) return 0;
+  using TGetVersion = const char*(__cdecl*)();
+  const auto getVersion = reinterpret_cast<TGetVersion>(GetProcAddress(ntdll, "wine_get_version"));
+  return getVersion ? std::atoi(getVersion()) : 0;
 }
 
 // Dispatches the calling thread's messages (so windows of this thread keep
@@ -324,6 +338,44 @@ struct TPpmImage {
     return p[0] | (p[1] << 8) | (p[2] << 16);
   }
 };
+
+// What a person sees in rect (screen coordinates): copied from the screen's
+// own DC, so whatever covers a window is what it reads.
+inline bool ReadScreen(const RECT& rect, TPpmImage& image) {
+  image.width = rect.right - rect.left;
+  image.height = rect.bottom - rect.top;
+  if (image.width <= 0 || image.height <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = image.width;
+  info.bmiHeader.biHeight = -image.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = false;
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ok = BitBlt(dc, 0, 0, image.width, image.height, screen, rect.left, rect.top, SRCCOPY) != 0;
+    GdiFlush();
+    if (ok) {
+      const auto* bgra = static_cast<const std::uint8_t*>(bits);
+      image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+      for (std::size_t i = 0; i < image.rgb.size() / 3; ++i) {
+        image.rgb[i * 3] = bgra[i * 4 + 2];
+        image.rgb[i * 3 + 1] = bgra[i * 4 + 1];
+        image.rgb[i * 3 + 2] = bgra[i * 4];
+      }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
 
 // Reads a binary PPM as frame_capture writes it (P6, maxval 255; comments
 // are not expected). False when the file is missing or malformed.

@@ -187,11 +187,11 @@ TEST_F(GLDriverTest, DrawingAreaFollowsTheCanvasClientSize) {
   std::unique_ptr<TPixmap> pattern = Pattern(TPixelFormat::RGB888);
   DrawPixmap(*pattern, 90 - 7, 33 - 5);
   if (wintest::IsWine()) {
-    // NOTE: under Wine 8.0 with Mesa's software renderer the buffers of a
-    // child window keep their old size until the resize has gone through
-    // the window's messages and then a swap (binding the context afresh or
-    // glFinish does not help), so the first frame after a resize is cut to
-    // the old size. Windows resizes them at once.
+    // NOTE: under Wine (8.0 and 10.0 alike) with Mesa's software renderer
+    // the buffers of a child window keep their old size until the resize
+    // has gone through the window's messages and then a swap (binding the
+    // context afresh or glFinish does not help), so the first frame after a
+    // resize is cut to the old size. Windows resizes them at once.
     RecordProperty("wine_resize", "first frame after a resize has the old buffer size");
     wintest::PumpUntil([] { return false; }, 100);
     Present();

@@ -237,9 +237,10 @@ class NotifyTest : public ::testing::Test {
 
   void ExpectTopMost(const TSeenBox& seen) {
     if (seen.extendedStyle & WS_EX_TOPMOST) return;
-    if (wintest::IsWine()) {
-      // NOTE: Wine 8.0 shows a MB_TOPMOST box without WS_EX_TOPMOST.
-      RecordProperty("wine_topmost", "Wine does not make the box top-most");
+    if (wintest::IsWine() && wintest::WineMajor() < 10) {
+      // NOTE: Wine 8.0 shows a MB_TOPMOST box without WS_EX_TOPMOST; Wine
+      // 10.0 makes it top-most, as Windows does.
+      RecordProperty("wine_topmost", "Wine 8.0 does not make the box top-most");
       return;
     }
     ADD_FAILURE() << "the box is not top-most";
