@@ -102,7 +102,7 @@ TWindowsGUIDriver::TWindowsGUIDriver() = default;
 TGadget* TWindowsGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int x, int y, int width,
                                          int height, TGadget* parent, int style) {
   if (gadgetClass == GadgetDesktop) return &desktop_;
-  auto* nativeParent = parent == &desktop_ ? nullptr : dynamic_cast<TWindowsGadget*>(parent);
+  auto* nativeParent = parent == &desktop_ ? nullptr : TWindowsGadget::Of(parent);
 
   TWindowsGadget* gadget = nullptr;
   switch (gadgetClass) {
