@@ -19,6 +19,18 @@ function(add_program name)
     add_executable(${target} WIN32 ${arg_SOURCES})
     target_link_libraries(${target} PRIVATE ${arg_LIBRARIES})
     target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
+    # Optimised with the platform at the link, where the build does that
+    # (PLATFORM_LTO_* in the top CMakeLists.txt). NOTE: the link takes the
+    # compiler's options of the sources again, and the toolchain's
+    # -fdata-sections among them would put zero-filled objects back into
+    # initialised data; hence -fno-data-sections there too.
+    target_compile_options(${target} PRIVATE ${PLATFORM_LTO_COMPILE_OPTIONS})
+    target_link_options(${target} PRIVATE ${PLATFORM_LTO_LINK_OPTIONS})
+    set_property(TARGET ${target} PROPERTY PLATFORM_LTO ON)
+    if(PLATFORM_LINKER_SCRIPT)
+      target_link_options(${target} PRIVATE "LINKER:-T,${PLATFORM_LINKER_SCRIPT}")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PLATFORM_LINKER_SCRIPT})
+    endif()
     if(arg_SETUP)
       cmake_language(CALL ${arg_SETUP} ${target})
     endif()

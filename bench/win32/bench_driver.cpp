@@ -47,7 +47,8 @@ namespace {
 
 struct TOptions {
   bool tsv = false;
-  int rounds = 7;           // start-up and kill
+  int rounds = 7;           // the kill
+  int startRounds = 15;     // start-up: a shared machine's spread needs more
   int scrollRounds = 5;
   int idleRounds = 3;
   DWORD idleMs = 10000;
@@ -520,9 +521,11 @@ void KillCase() {
 
 // --- start-up -------------------------------------------------------------------------
 
-// From process creation until its first frame with a picture, and how that
-// splits: until the program's own code began (the system loading it and
-// the DLLs it imports), then until that frame.
+// From process creation until its first frame with a picture: the figure
+// the goal is set for, which no moving of a DLL load between the system's
+// loading and the program's own code can change. How it splits is detail:
+// until the program's own code began (the system loading it and the DLLs it
+// imports), then until that frame.
 struct TStartUp {
   double total, loading, own;
 };
@@ -547,12 +550,12 @@ void StartUpCase() {
        {std::tuple{L"killswitch_bench.exe", L"floor_killswitch.exe", "killswitch"},
         std::tuple{L"canvasscroll_bench.exe", L"floor_canvasscroll.exe", "canvasscroll"}}) {
     const std::string prefix = std::string("start-up, ") + name + ": ";
-    const std::string floors = std::string("floors: floor_") + name + ", floor_gl";
+    const std::string floors = std::string("from process creation; floors: floor_") + name + ", floor_gl";
     programs.push_back({exe, sameWork,
-                        {prefix + "to first frame", TUnit::Seconds, {}, {}, floors},
-                        {prefix + "loading, until its own code runs", TUnit::Seconds, {}, {},
+                        {prefix + "process creation to first frame", TUnit::Seconds, {}, {}, floors},
+                        {prefix + "detail: loading, until its own code runs", TUnit::Seconds, {}, {},
                          "the system maps it and the DLLs it imports"},
-                        {prefix + "its own code, until first frame", TUnit::Seconds, {}, {},
+                        {prefix + "detail: its own code, until first frame", TUnit::Seconds, {}, {},
                          "windows, OpenGL context, picture, first paint"}});
   }
   // A first run of each outside the figures: the first OpenGL context of a
@@ -562,7 +565,7 @@ void StartUpCase() {
     StartUp(rows.exe);
     StartUp(rows.sameWork);
   }
-  for (int round = 0; round < options.rounds; ++round) {
+  for (int round = 0; round < options.startRounds; ++round) {
     for (TRows& rows : programs) {
       const TStartUp ours = StartUp(rows.exe);
       const TStartUp floor = StartUp(rows.sameWork);
@@ -1079,6 +1082,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring argument = argv[i];
     if (argument == L"--quick") {
       options.rounds = 2;
+      options.startRounds = 2;
       options.scrollRounds = 2;
       options.idleRounds = 1;
       options.idleMs = 1000;

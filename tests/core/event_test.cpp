@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "fixtures.h"
 #include "platform/runtime.h"
 #include "platform/state.h"
 #include "platform/system.h"
@@ -208,14 +209,10 @@ TEST(WaitEvent, WaitsOnTheSystemUntilAnEventIsQueued) {
   SetSystemDriver(nullptr);
 }
 
-TEST(WaitEvent, WithoutASystemDriverIsTheNotStartedError) {
+TEST(WaitEventDeathTest, WithoutASystemDriverIsTheNotStartedError) {
   ResetPlatformState();
-  try {
-    WaitEvent();
-    ADD_FAILURE() << "WaitEvent returned without a system driver";
-  } catch (const TNotStartedException& error) {
-    EXPECT_EQ(error.Text(), "The platform is not started: no system driver");
-  }
+  EXPECT_EXIT(RunMain([] { WaitEvent(); }), ::testing::ExitedWithCode(kRuntimeErrorStatus),
+              "^The platform is not started: no system driver$");
 }
 
 }  // namespace

@@ -8,3 +8,11 @@ void RegisterFixtures();
 
 // The bytes of the fixture (registering them first); fails the test when missing.
 std::string FixtureBytes(const std::string& name);
+
+// A runtime error's exit status -1, as the parent of a death test sees it:
+// 255 for a POSIX parent, 0xFFFFFFFF for a Windows one.
+#ifdef _WIN32
+constexpr int kRuntimeErrorStatus = -1;
+#else
+constexpr int kRuntimeErrorStatus = 255;
+#endif

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
+
 namespace {
 
 class TTestGraphics : public TGraphics {
@@ -238,13 +240,20 @@ TEST(GraphicsFrame, TheBackendHearsWhenTheFrameLetsACopyGo) {
   EXPECT_EQ(driver.forgottenWhileOtherCurrent, 0);
 }
 
+TEST(GraphicsFrameDeathTest, WithoutADriverEachCallEndsTheProgramAsNotStarted) {
+  ResetPlatformState();
+  // With exceptions through RunMain's handler, without them where raised.
+  for (void (*call)() : {+[] { TTestGraphics g; SetGraphics(&g); }, +[] { DrawPixmap(*Grey(1), 0, 0); },
+                         +[] { Flip(0); }}) {
+    EXPECT_EXIT(RunMain(call), ::testing::ExitedWithCode(kRuntimeErrorStatus),
+                "^The platform is not started: no graphics driver$");
+  }
+}
+
 TEST(GraphicsFrame, GlobalCallsGoToTheInstalledDriver) {
   TRecordingDriver driver;
   TTestGraphics g;
   ResetPlatformState();
-  EXPECT_THROW(SetGraphics(&g), TNotStartedException);
-  EXPECT_THROW(DrawPixmap(*Grey(1), 0, 0), TNotStartedException);
-  EXPECT_THROW(Flip(0), TNotStartedException);
   SetGraphicsDriver(&driver);
   EXPECT_EQ(GraphicsDriver(), &driver);
   EXPECT_TRUE(SetGraphics(&g));

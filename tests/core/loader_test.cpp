@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -305,6 +307,26 @@ TEST(PixmapDeathTest, OutOfMemoryIsARefusalNotAnException) {
         std::string why;
         const bool refused = !TPixmap::Create(16384, 4096, TPixelFormat::RGBA8888, &why);  // 256 MiB
         std::exit(refused && why.find("memory") != std::string::npos ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+#endif
+
+#ifdef _WIN32
+// The same in the Windows build, which has no exceptions: the child takes
+// every free piece of its address space of 16 MiB or more, so no 256 MiB
+// buffer can be had, and the refusal comes back instead of the end of the
+// process.
+TEST(PixmapDeathTest, OutOfMemoryIsARefusalNotTheEndOfTheProcess) {
+  EXPECT_EXIT(
+      {
+        for (SIZE_T piece = SIZE_T{1} << 30; piece >= (SIZE_T{16} << 20); piece /= 2) {
+          while (VirtualAlloc(nullptr, piece, MEM_RESERVE, PAGE_NOACCESS) != nullptr) {
+          }
+        }
+        std::string why;
+        const bool refused = !TPixmap::Create(16384, 4096, TPixelFormat::RGBA8888, &why);  // 256 MiB
+        std::exit(refused && why == "not enough memory for a picture of 16384x4096" ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

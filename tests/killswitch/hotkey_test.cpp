@@ -84,13 +84,10 @@ class KillHotkey : public ::testing::Test {
 
 // Runs first (tests run in the order they are written): before the lookup
 // the entry is the placeholder.
-TEST(KillHotkeyEntry, IsThePlaceholderUntilLookedUpThenUser32sRegisterHotKey) {
-  try {
-    registerHotKey(nullptr, kKillHotkeyId, kKillHotkeyModifiers, kKillHotkeyKey);
-    ADD_FAILURE() << "the unbound entry did not raise";
-  } catch (const TNullFunctionException& error) {
-    EXPECT_STREQ(error.what(), "Attempt to call uninitialized function pointer");
-  }
+TEST(KillHotkeyEntryDeathTest, IsThePlaceholderUntilLookedUpThenUser32sRegisterHotKey) {
+  // The placeholder's error ends the program: text on standard error, -1.
+  EXPECT_EXIT(RunMain([] { registerHotKey(nullptr, kKillHotkeyId, kKillHotkeyModifiers, kKillHotkeyKey); }),
+              ::testing::ExitedWithCode(-1), "^Attempt to call uninitialized function pointer$");
   LookUpRegisterHotKey();
   EXPECT_EQ(reinterpret_cast<FARPROC>(registerHotKey), GetProcAddress(GetModuleHandleW(L"user32.dll"), "RegisterHotKey"));
 }

@@ -1,7 +1,8 @@
 // Failures of the system calls under the kit and the drawing driver say
 // why: a gadget the system cannot make raises the runtime's error with the
-// system's reason instead of coming back as null, and a canvas context that
-// cannot be made names the step that failed.
+// system's reason instead of coming back as null (which ends the program
+// with it), and a canvas context that cannot be made names the step that
+// failed.
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -13,17 +14,35 @@
 
 namespace {
 
-// What the call raised (or "returned: <why>" for a refusal by value);
-// "nothing" when it went through.
+// What the call returned by value ("returned: <why>"); "a context" when it went through.
 using TProvoke = std::function<std::string()>;
 
-std::string Raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const TRuntimeException& error) {
-    return error.Text();
+// The standard error of a process that ended with the runtime's error, read
+// by a death test: exactly one of texts.
+class TOneOf : public ::testing::MatcherInterface<const std::string&> {
+ public:
+  explicit TOneOf(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+  bool MatchAndExplain(const std::string& said, ::testing::MatchResultListener*) const override {
+    return std::find(texts_.begin(), texts_.end(), said) != texts_.end();
   }
-  return "nothing";
+  void DescribeTo(std::ostream* out) const override {
+    for (const std::string& text : texts_) *out << "\"" << text << "\" ";
+  }
+
+ private:
+  std::vector<std::string> texts_;
+};
+
+::testing::Matcher<const std::string&> OneOf(std::vector<std::string> texts) {
+  return ::testing::MakeMatcher(new TOneOf(std::move(texts)));
+}
+
+// Runs call as a program's main body, so that a runtime error ends the
+// process as it ends a program, in a build with exceptions or without.
+void AsMainBody(const std::function<void()>& call) {
+  static const std::function<void()>* body;
+  body = &call;
+  RunMain([] { (*body)(); });
 }
 
 std::string Refused(HWND hwnd) {
@@ -32,6 +51,27 @@ std::string Refused(HWND hwnd) {
 }
 
 class BackendFailure : public GuiTest {};
+class BackendFailureDeathTest : public GuiTest {};
+
+TEST_F(BackendFailureDeathTest, AGadgetTheSystemCannotMakeEndsTheProgramWithTheSystemsReason) {
+  TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame, "Failures");
+  // NOTE: Windows says ERROR_CANNOT_FIND_WND_CLASS, Wine 8.0 ERROR_CLASS_DOES_NOT_EXIST.
+  EXPECT_EXIT(AsMainBody([&] {
+                UnregisterClassW(kPanelClassName, GetModuleHandleW(nullptr));
+                Make(GadgetPanel, window, 0, 0, 50, 50, 0);
+              }),
+              ::testing::ExitedWithCode(-1),
+              OneOf({"cannot create the panel: CreateWindowExW failed: " + SystemErrorText(ERROR_CANNOT_FIND_WND_CLASS),
+                     "cannot create the panel: CreateWindowExW failed: " + SystemErrorText(ERROR_CLASS_DOES_NOT_EXIST)}));
+  // A control whose parent's window is gone.
+  EXPECT_EXIT(AsMainBody([&] {
+                TGadget* panel = Make(GadgetPanel, window, 0, 0, 50, 50, 0);
+                DestroyWindow(NativeHandle(panel));
+                Make(GadgetButton, panel, 0, 0, 40, 20, ButtonPush, "B");
+              }),
+              ::testing::ExitedWithCode(-1),
+              OneOf({"cannot create the button: CreateWindowExW failed: " + SystemErrorText(ERROR_TLW_WITH_WSCHILD)}));
+}
 
 TEST_F(BackendFailure, EachSaysWhatFailedAndWhy) {
   TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame, "Failures");
@@ -40,23 +80,6 @@ TEST_F(BackendFailure, EachSaysWhatFailedAndWhy) {
     TProvoke provoke;
     std::vector<std::string> expected;  // any one of them
   } cases[] = {
-      {"a gadget of a class that is not registered",
-       [&] {
-         UnregisterClassW(kPanelClassName, GetModuleHandleW(nullptr));
-         const std::string raised = Raised([&] { Make(GadgetPanel, window, 0, 0, 50, 50, 0); });
-         RegisterGUIClasses();
-         return raised;
-       },
-       // NOTE: Windows says ERROR_CANNOT_FIND_WND_CLASS, Wine 8.0 ERROR_CLASS_DOES_NOT_EXIST.
-       {"cannot create the panel: CreateWindowExW failed: " + SystemErrorText(ERROR_CANNOT_FIND_WND_CLASS),
-        "cannot create the panel: CreateWindowExW failed: " + SystemErrorText(ERROR_CLASS_DOES_NOT_EXIST)}},
-      {"a control whose parent's window is gone",
-       [&] {
-         TGadget* panel = Make(GadgetPanel, window, 0, 0, 50, 50, 0);
-         DestroyWindow(NativeHandle(panel));
-         return Raised([&] { Make(GadgetButton, panel, 0, 0, 40, 20, ButtonPush, "B"); });
-       },
-       {"cannot create the button: CreateWindowExW failed: " + SystemErrorText(ERROR_TLW_WITH_WSCHILD)}},
       {"a canvas context for a window whose class keeps no device context",
        [&] {
          HWND plain = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50,
@@ -78,7 +101,7 @@ TEST_F(BackendFailure, EachSaysWhatFailedAndWhy) {
     EXPECT_NE(std::find(c.expected.begin(), c.expected.end(), said), c.expected.end())
         << c.what << ": \"" << said << "\", expected \"" << c.expected.front() << "\"";
   }
-  // The kit is whole again: gadgets of every kind are made as before.
+  // The kit is whole: gadgets of every kind are made as before.
   EXPECT_NE(Make(GadgetPanel, window, 0, 0, 50, 50, 0), nullptr);
   EXPECT_NE(Make(GadgetCanvas, window, 0, 0, 50, 50, 0)->CanvasGraphics(), nullptr);
 }

@@ -109,7 +109,7 @@ TEST_F(CanvasTest, IsAClippingOwnDCPanelThatRaisesOneGadgetPaintPerPaint) {
   EXPECT_NE(StyleOf(hwnd) & WS_CLIPCHILDREN, 0u);
   EXPECT_NE(GetClassLongW(hwnd, GCL_STYLE) & CS_OWNDC, 0u);
   EXPECT_EQ(canvas->Query(QueryClientHandle), canvas->Query(QueryFrameHandle));
-  EXPECT_TRUE(dynamic_cast<TWindowsPanel*>(canvas) != nullptr);
+  ASSERT_EQ(TWindowsGadget::Of(canvas), canvas);  // a panel of the kit, as its class says
   EXPECT_TRUE(static_cast<TWindowsPanel*>(canvas)->IsActive());
   Settle();
 

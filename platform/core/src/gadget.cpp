@@ -9,7 +9,7 @@ void SetGUIDriver(TGUIDriver* driver) { PlatformState().gui = driver; }
 
 TGUIDriver* GUIDriver() {
   TGUIDriver* driver = PlatformState().gui;
-  if (driver == nullptr) throw TNotStartedException("GUI driver");
+  if (driver == nullptr) RaiseNotStarted("GUI driver");
   return driver;
 }
 

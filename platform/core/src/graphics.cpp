@@ -72,7 +72,7 @@ void SetGraphicsDriver(TGraphicsDriver* driver) { PlatformState().graphics = dri
 
 TGraphicsDriver* GraphicsDriver() {
   TGraphicsDriver* driver = PlatformState().graphics;
-  if (driver == nullptr) throw TNotStartedException("graphics driver");
+  if (driver == nullptr) RaiseNotStarted("graphics driver");
   return driver;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/pixmap.h"
 
 #include <cassert>
+#include <cstdlib>
 #include <new>
 
 int BytesPerPixel(TPixelFormat format) {
@@ -40,6 +41,38 @@ bool CheckPixmapBounds(std::int64_t width, std::int64_t height, int bytesPerPixe
   return true;
 }
 
+namespace {
+
+void FillPixels(TPixelBytes& pixels, std::size_t bytes, TPixelFill fill) {
+  if (fill == TPixelFill::Zero) {
+    pixels.assign(bytes, 0);
+  } else {
+    pixels.resize(bytes);
+  }
+}
+
+// Gives pixels its bytes; false when the heap has no room for them.
+bool AllocatePixels(TPixelBytes& pixels, std::size_t bytes, TPixelFill fill) {
+#if __cpp_exceptions
+  try {
+    FillPixels(pixels, bytes, fill);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+#else
+  // Without C++ exceptions a failed allocation ends the process, so the heap
+  // is asked first. One thread: the block just given back is there for the
+  // vector's allocation that follows.
+  void* room = std::malloc(bytes);
+  if (room == nullptr) return false;
+  std::free(room);
+  FillPixels(pixels, bytes, fill);
+#endif
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<TPixmap> TPixmap::Create(int width, int height, TPixelFormat format, std::string* why,
                                          TPixelFill fill) {
   const int bpp = BytesPerPixel(format);
@@ -52,15 +85,9 @@ std::unique_ptr<TPixmap> TPixmap::Create(int width, int height, TPixelFormat for
   // Within the bounds a buffer can still be more than a 32-bit process has
   // in one piece (256 MiB in a 2 GiB address space shared with everything
   // else); that is a refusal like the others, not an exception out of a
-  // picture loader.
-  try {
-    const std::size_t bytes = static_cast<std::size_t>(pixmap->pitch) * static_cast<std::size_t>(height);
-    if (fill == TPixelFill::Zero) {
-      pixmap->pixels.assign(bytes, 0);
-    } else {
-      pixmap->pixels.resize(bytes);
-    }
-  } catch (const std::bad_alloc&) {
+  // picture loader, nor the end of the process.
+  const std::size_t bytes = static_cast<std::size_t>(pixmap->pitch) * static_cast<std::size_t>(height);
+  if (!AllocatePixels(pixmap->pixels, bytes, fill)) {
     if (why != nullptr) {
       *why = "not enough memory for a picture of " + std::to_string(width) + "x" + std::to_string(height);
     }

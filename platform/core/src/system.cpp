@@ -8,6 +8,6 @@ void SetSystemDriver(TSystemDriver* driver) { PlatformState().system = driver; }
 
 TSystemDriver* SystemDriver() {
   TSystemDriver* driver = PlatformState().system;
-  if (driver == nullptr) throw TNotStartedException("system driver");
+  if (driver == nullptr) RaiseNotStarted("system driver");
   return driver;
 }

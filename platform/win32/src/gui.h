@@ -72,6 +72,11 @@ class TWindowsGadget : public TGadget {
 
   // The gadget whose HWND this is, or null.
   static TWindowsGadget* FromHandle(HWND hwnd);
+  // The kit's gadget that gadget is, or null for any other TGadget (the
+  // desktop, a test's own). The Windows build has no RTTI (its type
+  // information was 3 KiB of each executable), so the kit keeps a list.
+  static TWindowsGadget* Of(TGadget* gadget);
+  ~TWindowsGadget() override;
 
   // What went wrong while the gadget was being made, with the system's
   // reason ("CreateWindowExW failed: ..."); empty when nothing did.
@@ -88,8 +93,7 @@ class TWindowsGadget : public TGadget {
 
  protected:
   TWindowsGadget(int gadgetClass, const std::string& text, int x, int y, int width, int height,
-                 TGadget* parent, int style)
-      : TGadget(gadgetClass, text, x, y, width, height, parent, style) {}
+                 TGadget* parent, int style);
   // Child gadgets: the rect is in the parent's client coordinates.
   void ApplyShape(const TRect& rect) override;
   // Puts the pointer back to this gadget on hwnd.

@@ -16,9 +16,9 @@ namespace {
 void Register(const WNDCLASSEXW& windowClass) {
   if (RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return;
   const DWORD error = GetLastError();
-  throw TRuntimeException("cannot register the window class " + Narrow(windowClass.lpszClassName,
-                                                                        wcslen(windowClass.lpszClassName)) +
-                          ": " + SystemErrorText(error));
+  RaiseRuntimeError("cannot register the window class " +
+                    Narrow(windowClass.lpszClassName, wcslen(windowClass.lpszClassName)) + ": " +
+                    SystemErrorText(error));
 }
 
 const char* KindName(int gadgetClass) {
@@ -102,7 +102,7 @@ TWindowsGUIDriver::TWindowsGUIDriver() = default;
 TGadget* TWindowsGUIDriver::CreateGadget(int gadgetClass, const std::string& text, int x, int y, int width,
                                          int height, TGadget* parent, int style) {
   if (gadgetClass == GadgetDesktop) return &desktop_;
-  auto* nativeParent = parent == &desktop_ ? nullptr : dynamic_cast<TWindowsGadget*>(parent);
+  auto* nativeParent = parent == &desktop_ ? nullptr : TWindowsGadget::Of(parent);
 
   TWindowsGadget* gadget = nullptr;
   switch (gadgetClass) {
@@ -134,8 +134,8 @@ TGadget* TWindowsGUIDriver::CreateGadget(int gadgetClass, const std::string& tex
   // gets the runtime's error with the system's reason instead of a null it
   // would use far from here.
   if (!gadget->CreateFailure().empty() || gadget->Handle() == nullptr) {
-    throw TRuntimeException(std::string("cannot create the ") + KindName(gadgetClass) + ": " +
-                            (gadget->CreateFailure().empty() ? "no window was made" : gadget->CreateFailure()));
+    RaiseRuntimeError(std::string("cannot create the ") + KindName(gadgetClass) + ": " +
+                      (gadget->CreateFailure().empty() ? "no window was made" : gadget->CreateFailure()));
   }
   return gadget;
 }

@@ -2,6 +2,9 @@
 // gadget, moving child windows, text, and the helpers of gui_gadget.h.
 #include "gui_gadget.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "gui.h"
 #include "message_pump.h"
 #include "platform/event.h"
@@ -49,6 +52,35 @@ RECT WorkArea() {
   return work;
 }
 
+namespace {
+
+// Every gadget of the kit that exists; never destroyed, since a gadget may
+// outlive the static destructors.
+std::vector<TWindowsGadget*>& KitGadgets() {
+  static auto* gadgets = new std::vector<TWindowsGadget*>();
+  return *gadgets;
+}
+
+}  // namespace
+
+TWindowsGadget::TWindowsGadget(int gadgetClass, const std::string& text, int x, int y, int width, int height,
+                               TGadget* parent, int style)
+    : TGadget(gadgetClass, text, x, y, width, height, parent, style) {
+  KitGadgets().push_back(this);
+}
+
+TWindowsGadget::~TWindowsGadget() {
+  std::vector<TWindowsGadget*>& gadgets = KitGadgets();
+  gadgets.erase(std::find(gadgets.begin(), gadgets.end(), this));
+}
+
+TWindowsGadget* TWindowsGadget::Of(TGadget* gadget) {
+  for (TWindowsGadget* known : KitGadgets()) {
+    if (known == gadget) return known;
+  }
+  return nullptr;
+}
+
 TWindowsGadget* TWindowsGadget::FromHandle(HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
   return static_cast<TWindowsGadget*>(GetPropW(hwnd, kGadgetProperty));
@@ -69,7 +101,7 @@ LRESULT CALLBACK TWindowsGadget::MessageProc(HWND hwnd, UINT message, WPARAM wPa
   if (gadget == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_DESTROY) {
     for (TGadget* child : gadget->Children()) {
-      if (auto* native = dynamic_cast<TWindowsGadget*>(child)) native->OnParentDestroy();
+      if (TWindowsGadget* native = Of(child)) native->OnParentDestroy();
     }
   }
   return gadget->OnMessage(message, wParam, lParam);

@@ -72,7 +72,7 @@ void TWindowsPanel::Activate(int command) {
 bool TWindowsPanel::AttachGraphics(int flags) {
   if (!canvas_ || hwnd_ == nullptr) return false;
   std::string why;
-  if (!MakeGraphics(flags, &why)) throw TRuntimeException("cannot give the canvas an OpenGL context: " + why);
+  if (!MakeGraphics(flags, &why)) RaiseRuntimeError("cannot give the canvas an OpenGL context: " + why);
   return true;
 }
 

@@ -9,10 +9,18 @@
 // programs catches these errors, so they end the process through the
 // terminate handler (terminate_handler.cpp); the helpers below end it the
 // same way at the point of the error, with the library's own text. The
-// helpers without text still throw their exception: TPixmap::Create catches
-// std::bad_alloc. These definitions are found before libstdc++'s, as the
-// terminate handler is (platform/win32/CMakeLists.txt); all of that object's
-// helpers are defined here, so the linker never needs it.
+// helpers without text throw their exception where the build has C++
+// exceptions; the Windows build has none (CMakeLists.txt), and there they end
+// the process the same way, with the exception's name. These definitions are
+// found before libstdc++'s, as the terminate handler is
+// (platform/win32/CMakeLists.txt); all of that object's helpers are defined
+// here, so the linker never needs it.
+//
+// The same holds for operator new, whose library version throws
+// std::bad_alloc itself (which would bring the C++ runtime's exception
+// support and unwinder into a build without exceptions), and for the
+// handler a call of a pure virtual function ends in, whose library version
+// goes through std::terminate's exception handling.
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -51,11 +59,13 @@ void WriteFormatted(const char* format, std::va_list arguments) {
   }
 }
 
-[[noreturn]] void EndWithLibraryError(const char* kind, const char* text) {
+[[noreturn]] void EndWithLibraryError(const char* kind, const char* text = nullptr) {
   WriteText("terminate called after ");
   WriteText(kind);
-  WriteText(": ");
-  WriteText(text);
+  if (text != nullptr) {
+    WriteText(": ");
+    WriteText(text);
+  }
   WriteText("\n");
   std::abort();
 }
@@ -64,11 +74,19 @@ void WriteFormatted(const char* format, std::va_list arguments) {
 
 namespace std {
 
+#if __cpp_exceptions
 void __throw_bad_alloc() { throw bad_alloc(); }
 void __throw_bad_array_new_length() { throw bad_array_new_length(); }
 void __throw_bad_cast() { throw bad_cast(); }
 void __throw_bad_typeid() { throw bad_typeid(); }
 void __throw_bad_exception() { throw bad_exception(); }
+#else
+void __throw_bad_alloc() { EndWithLibraryError("std::bad_alloc"); }
+void __throw_bad_array_new_length() { EndWithLibraryError("std::bad_array_new_length"); }
+void __throw_bad_cast() { EndWithLibraryError("std::bad_cast"); }
+void __throw_bad_typeid() { EndWithLibraryError("std::bad_typeid"); }
+void __throw_bad_exception() { EndWithLibraryError("std::bad_exception"); }
+#endif
 
 void __throw_logic_error(const char* text) { EndWithLibraryError("std::logic_error", text); }
 void __throw_domain_error(const char* text) { EndWithLibraryError("std::domain_error", text); }
@@ -90,3 +108,20 @@ void __throw_overflow_error(const char* text) { EndWithLibraryError("std::overfl
 void __throw_underflow_error(const char* text) { EndWithLibraryError("std::underflow_error", text); }
 
 }  // namespace std
+
+// What the library's operator new does, with the failure going through the
+// helper above.
+void* operator new(std::size_t size) {
+  if (size == 0) size = 1;
+  for (;;) {
+    if (void* memory = std::malloc(size)) return memory;
+    std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) std::__throw_bad_alloc();
+    handler();
+  }
+}
+
+extern "C" [[noreturn]] void __cxa_pure_virtual() {
+  WriteText("pure virtual method called\n");
+  std::abort();
+}

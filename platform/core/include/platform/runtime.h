@@ -18,18 +18,25 @@ class TRuntimeException : public std::exception {
 
 class TNullFunctionException : public TRuntimeException {
  public:
-  TNullFunctionException() : TRuntimeException("Attempt to call uninitialized function pointer") {}
+  static constexpr const char* kText = "Attempt to call uninitialized function pointer";
+  TNullFunctionException() : TRuntimeException(kText) {}
 };
 
 // A call that needs a driver no start-up has installed.
 class TNotStartedException : public TRuntimeException {
  public:
-  explicit TNotStartedException(const std::string& driver)
-      : TRuntimeException("The platform is not started: no " + driver) {}
+  static std::string TextFor(const std::string& driver) { return "The platform is not started: no " + driver; }
+  explicit TNotStartedException(const std::string& driver) : TRuntimeException(TextFor(driver)) {}
 };
 
-// Raises TNullFunctionException.
-[[noreturn]] void NullFunctionError();
+// Raising a runtime error. In a build with C++ exceptions (the native ones)
+// these throw the exception named, for RunMain (or a test) to catch. A build
+// without them (the Windows one) ends the process where the error is raised,
+// exactly as RunMain would: the text on standard error as 8-bit text without
+// a line end, exit status -1.
+[[noreturn]] void RaiseRuntimeError(const std::string& text);  // TRuntimeException
+[[noreturn]] void RaiseNotStarted(const std::string& driver);  // TNotStartedException
+[[noreturn]] void NullFunctionError();                         // TNullFunctionException
 
 // The placeholder a function pointer holds until it is bound: calling it
 // raises TNullFunctionException. Backends make calling-convention variants
@@ -41,7 +48,8 @@ R NullFunction(Args...) {
 
 // Runs body inside the runtime's outermost handler. A TRuntimeException that
 // escapes is written to standard error as 8-bit text without a line end and
-// the process ends with exit status -1. Returns 0 when body returns.
+// the process ends with exit status -1 (without exceptions the error has
+// ended the process that way already). Returns 0 when body returns.
 int RunMain(void (*body)());
 
 void SetAppTitle(const std::string& title);

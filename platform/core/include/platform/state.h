@@ -9,8 +9,8 @@
 // error path (RunMain) with a text that says so.
 #pragma once
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/counters.h"
@@ -32,7 +32,7 @@ struct TPlatformState {
   TEvent currentEvent;
   TWorkCounters counters;
   std::vector<TPixmapLoader*> loaders;  // in the order they were registered
-  std::map<std::string, TIncbinEntry> embeddedFiles;
+  std::vector<std::pair<std::string, TIncbinEntry>> embeddedFiles;  // a handful: searched in turn
   std::string appTitle;
 };
 
