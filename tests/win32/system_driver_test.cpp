@@ -43,6 +43,31 @@ TEST(RunCommand, ReturnsTheExitCodeOfASystemProgram) {
   }
 }
 
+// Under WoW64 a 32-bit program of the system directory (SysWOW64) could
+// not end a 64-bit process; the commands come from the native folder. Only
+// a 32-bit process under WoW64 sees the folder alias Sysnative, so the
+// command's own cmd finds it exactly when it is not native.
+TEST(RunCommand, RunsTheProgramOfTheNativeSystemFolder) {
+  BOOL wow64 = FALSE;
+  IsWow64Process(GetCurrentProcess(), &wow64);
+  std::wstring folder;
+  ASSERT_TRUE(SystemProgramFolder(&folder));
+  wchar_t path[MAX_PATH];
+  if (wow64) {
+    const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
+    EXPECT_EQ(_wcsicmp(folder.c_str(), (std::wstring(path, length) + L"\\Sysnative").c_str()), 0);
+  } else {
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    EXPECT_EQ(folder, std::wstring(path, length));
+  }
+  RecordProperty("wow64", wow64 ? "yes" : "no");
+
+  const TCommandResult result =
+      TWin32SystemDriver().RunCommand("cmd /c if exist %windir%\\Sysnative\\cmd.exe (exit 32) else (exit 0)");
+  EXPECT_TRUE(result.started) << result.error;
+  EXPECT_EQ(result.code, 0u) << "the command ran as a 32-bit program under WoW64";
+}
+
 TEST(RunCommand, AProgramMissingFromTheSystemDirectoryDoesNotStart) {
   TWin32SystemDriver driver;
   const TCommandResult result = driver.RunCommand("nosuchprogram_xyz /f");

@@ -39,7 +39,52 @@ TCommandResult Refused(const std::string& reason) {
   return result;
 }
 
+TCommandResult NotStarted(DWORD error) {
+  TCommandResult result;
+  result.code = error;
+  result.error = SystemErrorText(error);
+  return result;
+}
+
+bool UnderWow64() {
+#ifdef _WIN64
+  return false;
+#else
+  BOOL wow64 = FALSE;
+  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
 }  // namespace
+
+// NOTE: a 32-bit process on 64-bit Windows is given SysWOW64 as its system
+// directory (GetSystemDirectoryW says System32, and the file system redirects
+// it there), whose programs are 32-bit too. A 32-bit taskkill cannot end a
+// 64-bit process: it exits 128, as for no process of that name (seen under
+// Wine 8.0 in a 64-bit prefix). The native folder is reached through the
+// alias Sysnative, which only 32-bit processes under WoW64 see. Should it be
+// missing all the same (a system that has no alias), the system directory is
+// the one left.
+bool SystemProgramFolder(std::wstring* folder) {
+  wchar_t path[MAX_PATH];
+  if (UnderWow64()) {
+    const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
+    if (length != 0 && length < MAX_PATH) {
+      std::wstring native = std::wstring(path, length);
+      if (native.back() != L'\\') native += L'\\';
+      native += L"Sysnative";
+      const DWORD attributes = GetFileAttributesW(native.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        *folder = native;
+        return true;
+      }
+    }
+  }
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  *folder = std::wstring(path, length);
+  return true;
+}
 
 bool TWin32SystemDriver::DispatchPending() { return PumpPending(); }
 
@@ -62,10 +107,10 @@ void TWin32SystemDriver::Notify(const std::string& text, bool serious) {
   SetFocus(focus);
 }
 
-// The program is always taken from the system directory, by its full path as
-// the application name, so that neither the current directory nor PATH is
-// searched for it; a first word with a directory in it is refused for the
-// same reason.
+// The program is always taken from the system's own program folder (see
+// SystemProgramFolder), by its full path as the application name, so that
+// neither the current directory nor PATH is searched for it; a first word
+// with a directory in it is refused for the same reason.
 TCommandResult TWin32SystemDriver::RunCommand(const std::string& commandLine) {
   const std::string word = FirstWord(commandLine);
   if (word.empty()) return Refused("the command line names no program");
@@ -73,15 +118,9 @@ TCommandResult TWin32SystemDriver::RunCommand(const std::string& commandLine) {
     return Refused("\"" + word + "\" is not a program name: only the system directory is searched");
   }
 
-  wchar_t systemDirectory[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(systemDirectory, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
-    TCommandResult result;
-    result.code = GetLastError();
-    result.error = SystemErrorText(result.code);
-    return result;
-  }
-  std::wstring applicationName = std::wstring(systemDirectory, length) + L"\\" + Wide(word);
+  std::wstring folder;
+  if (!SystemProgramFolder(&folder)) return NotStarted(GetLastError());
+  std::wstring applicationName = folder + L"\\" + Wide(word);
   if (word.find('.') == std::string::npos) applicationName += L".exe";
 
   // CreateProcessW may write into the command line, so it gets a copy.
@@ -99,9 +138,7 @@ TCommandResult TWin32SystemDriver::RunCommand(const std::string& commandLine) {
   TCommandResult result;
   if (!CreateProcessW(applicationName.c_str(), mutableCommandLine.data(), nullptr, nullptr, TRUE,
                       CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process)) {
-    result.code = GetLastError();
-    result.error = SystemErrorText(result.code);
-    return result;
+    return NotStarted(GetLastError());
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 0;

@@ -21,3 +21,9 @@ class TWin32SystemDriver : public TSystemDriver {
   void Notify(const std::string& text, bool serious) override;
   TCommandResult RunCommand(const std::string& commandLine) override;
 };
+
+// The folder RunCommand takes its programs from: the system directory of the
+// Windows that runs, so the native one (Sysnative) for a 32-bit process under
+// WoW64, whose own system directory holds 32-bit programs. False, with the
+// system's error in GetLastError, when there is none.
+bool SystemProgramFolder(std::wstring* folder);
