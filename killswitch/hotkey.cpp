@@ -25,17 +25,89 @@ const char* const kGameImages[] = {"EliteDangerous32.exe", "EliteDangerous64.exe
 
 // Boxes of the hook open right now. A press while the first is open runs
 // the commands again and opens a second over it; further presses while that
-// one is open run the commands again but open no third, so a held key (each
-// repeat a hotkey message, dispatched by the open box's loop) cannot nest
-// boxes without end.
+// one is open run the commands again but open no third, so presses in quick
+// succession cannot nest boxes without end.
 int openBoxes = 0;
 constexpr int kMostOpenBoxes = 2;
 
+// Whether the P of the last press acted on may still be held down, and the
+// time of the last hotkey message, acted on or not (the key-down's own
+// time, GetMessageTime). While the key is held, every hotkey message is that
+// press's auto-repeat: a key-down with no key-up before it.
+// NOTE: Wine 8.0 takes MOD_NOREPEAT and sends a hotkey message for every
+// repeated key-down all the same, so the hook tells repeats from presses
+// itself, on every system, from the key's state and the times of the
+// key-downs. The key's state alone does not do: under Wine, whenever a
+// window of the prefix takes the X focus, the key state is set to X's, where
+// keys pressed through SendInput are up (P was seen up while its repeats
+// were still coming, and when the box's loop took the repeats that had
+// queued while the commands ran). So P counts as let go
+// - when a thread timer, which runs in whatever loop dispatches (the box's
+//   included) while the key is held, finds it up with no repeat for longer
+//   than the keyboard's repeat period;
+// - at a key-down that comes later after the last one than any repeat does;
+// - at a key-down that is up again at once (a press made just now, not one
+//   that waited in the queue) after the repeats had stopped.
+// While the commands run nothing is dispatched: a press let go and made again
+// in that time, quickly, counts as the repeat of the first.
+bool keyHeld = false;
+DWORD lastHotkeyTime = 0;
+constexpr UINT kReleaseWatchMs = 30;
+constexpr DWORD kRepeatSlackMs = 100;
+constexpr DWORD kJustNowMs = 100;
+
+// The keyboard's repeat period and its delay before the first repeat, as
+// the user set them (SPI_GETKEYBOARDSPEED 0 to 31: about 2.5 to 30 repeats a
+// second; SPI_GETKEYBOARDDELAY 0 to 3: 250 to 1000 ms).
+DWORD RepeatPeriodMs() {
+  DWORD speed = 31;
+  SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
+  return static_cast<DWORD>(1000.0 / (2.5 + 27.5 * static_cast<double>(speed > 31 ? 31 : speed) / 31.0));
+}
+
+DWORD RepeatDelayMs() {
+  int delay = 1;
+  SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
+  return 250u * static_cast<DWORD>((delay < 0 ? 0 : delay > 3 ? 3 : delay) + 1);
+}
+
+bool HotkeyKeyDown() { return GetAsyncKeyState(kKillHotkeyKey) < 0; }
+
+void CALLBACK WatchRelease(HWND, UINT, UINT_PTR timer, DWORD now) {
+  if (HotkeyKeyDown() || now - lastHotkeyTime <= RepeatPeriodMs() + kRepeatSlackMs) return;
+  keyHeld = false;
+  KillTimer(nullptr, timer);
+}
+
+// True for a new press; false for a repeat of the one acted on last.
+bool IsNewPress() {
+  const DWORD time = static_cast<DWORD>(GetMessageTime());
+  const DWORD sinceLast = time - lastHotkeyTime;
+  lastHotkeyTime = time;
+  if (keyHeld) {
+    const DWORD period = RepeatPeriodMs();
+    const DWORD longestGap = (RepeatDelayMs() > period ? RepeatDelayMs() : period) + kRepeatSlackMs;
+    const bool pressedJustNow = !HotkeyKeyDown() && GetTickCount() - time < kJustNowMs;
+    const bool letGo = sinceLast > longestGap || (pressedJustNow && sinceLast > period + kRepeatSlackMs);
+    if (!letGo) return false;
+  } else {
+    SetTimer(nullptr, 0, kReleaseWatchMs, WatchRelease);
+  }
+  keyHeld = true;
+  return true;
+}
+
 // Both commands run, one after the other, each waited for; then one box
-// says what came of them. Presses that queued while the commands ran (a
-// held key's repeats) asked for what was just done: they are part of this
-// run.
-void KillGame(HWND window) {
+// says what came of them. Nothing here dispatches messages: the first to be
+// dispatched again are those the box's loop takes, while the events they
+// raise are held, so a close or a session end that comes meanwhile waits for
+// the box.
+// NOTE: each taskkill has a console window of its own, which takes the
+// activation from killswitch's window under a window manager (Wine 10.0, and
+// Windows). The box's owner and the focus it gives back are therefore read
+// at the press, before the first command runs.
+void KillGame() {
+  const TNotifyPlace place = SystemDriver()->NotifyPlace();
   std::vector<TKillAttempt> attempts;
   for (const char* image : kGameImages) {
     TKillAttempt attempt;
@@ -43,12 +115,9 @@ void KillGame(HWND window) {
     attempt.result = SystemDriver()->RunCommand(std::string("taskkill /f /im ") + image);
     attempts.push_back(attempt);
   }
-  MSG queued;
-  while (PeekMessageW(&queued, window, WM_HOTKEY, WM_HOTKEY, PM_REMOVE)) {
-  }
   if (openBoxes >= kMostOpenBoxes) return;
   ++openBoxes;
-  SystemDriver()->Notify(KillReport(attempts), false);
+  SystemDriver()->NotifyAt(KillReport(attempts), false, place);
   --openBoxes;
 }
 
@@ -80,12 +149,12 @@ WNDPROC InstallWindowHook(TGadget* window, WNDPROC hook) {
 }
 
 // Runs on the program's one thread, inside the wait for events or inside a
-// modal loop: a WM_HOTKEY that comes while the box is open (a new press or
-// a key repeat) enters here again, and its box opens over the first (at
-// most two, see KillGame).
+// modal loop: a WM_HOTKEY that comes while the box is open (a new press)
+// enters here again, and its box opens over the first (at most two, see
+// KillGame).
 LRESULT CALLBACK KillHotkeyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_HOTKEY) {
-    KillGame(hwnd);
+    if (IsNewPress()) KillGame();
   } else if (message == WM_DESTROY) {
     SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(previousWindowProc));
   }

@@ -55,6 +55,23 @@ bool UnderWow64() {
 #endif
 }
 
+// NOTE: Wine 8.0 shows a box of type MB_TOPMOST without the extended style
+// WS_EX_TOPMOST (Wine 10.0 and Windows give it), so over a top-most window
+// of another program, such as a game in full screen, the box opened below
+// it and took the keyboard unseen. The box is made top-most as it is
+// activated, on every system; the kit makes no other dialog windows.
+LRESULT CALLBACK MakeBoxTopMost(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    const HWND activated = reinterpret_cast<HWND>(wParam);
+    wchar_t className[8];
+    if (!(GetWindowLongW(activated, GWL_EXSTYLE) & WS_EX_TOPMOST) &&
+        GetClassNameW(activated, className, 8) > 0 && lstrcmpW(className, L"#32770") == 0) {
+      SetWindowPos(activated, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
 
 // NOTE: a 32-bit process on 64-bit Windows is given SysWOW64 as its system
@@ -90,21 +107,33 @@ bool TWin32SystemDriver::DispatchPending() { return PumpPending(); }
 
 void TWin32SystemDriver::WaitForInput() { WaitForMessages(); }
 
-// The box is owned by the thread's active window, which is null while
-// another program is in the foreground; the focus it takes is given back to
-// the window that had it. The events raised while it is open wait until it
-// is dismissed and whatever called Notify has returned.
-// NOTE: Wine 8.0 does not give a box shown with MB_TOPMOST the extended
-// style WS_EX_TOPMOST; Windows does.
-void TWin32SystemDriver::Notify(const std::string& text, bool serious) {
-  HWND focus = GetFocus();
-  const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
-  {
-    const THoldEvents hold;
-    MessageBoxW(GetActiveWindow(), Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
-  }
+TNotifyPlace TWin32SystemDriver::NotifyPlace() {
+  TNotifyPlace place;
+  place.owner = reinterpret_cast<std::uintptr_t>(GetActiveWindow());
+  place.focus = reinterpret_cast<std::uintptr_t>(GetFocus());
+  return place;
+}
+
+void TWin32SystemDriver::Notify(const std::string& text, bool serious) { NotifyAt(text, serious, NotifyPlace()); }
+
+// The box belongs to the window that was active (none while another program
+// was in front) and asks for the foreground, so that it takes the keyboard
+// even where other programs' windows were activated since the place was
+// read. Once it is dismissed, the focus goes back to the window that had it;
+// where none of the thread's windows had it, the system decides, as it
+// would. The events raised meanwhile, the focus's included, wait until then
+// and whatever called Notify has returned.
+void TWin32SystemDriver::NotifyAt(const std::string& text, bool serious, const TNotifyPlace& place) {
+  HWND owner = reinterpret_cast<HWND>(place.owner);
+  if (!IsWindow(owner)) owner = nullptr;
+  const HWND focus = reinterpret_cast<HWND>(place.focus);
+  const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST | MB_SETFOREGROUND;
+  const THoldEvents hold;
+  const HHOOK topMost = SetWindowsHookExW(WH_CBT, MakeBoxTopMost, nullptr, GetCurrentThreadId());
+  MessageBoxW(owner, Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
+  if (topMost != nullptr) UnhookWindowsHookEx(topMost);
   EndInterruptedDrag();
-  SetFocus(focus);
+  if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
 }
 
 // The program is always taken from the system's own program folder (see

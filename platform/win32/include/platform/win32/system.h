@@ -19,6 +19,8 @@ class TWin32SystemDriver : public TSystemDriver {
   // AppTerminate.
   void WaitForInput() override;
   void Notify(const std::string& text, bool serious) override;
+  TNotifyPlace NotifyPlace() override;
+  void NotifyAt(const std::string& text, bool serious, const TNotifyPlace& place) override;
   TCommandResult RunCommand(const std::string& commandLine) override;
 };
 
