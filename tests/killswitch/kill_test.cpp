@@ -202,6 +202,126 @@ TEST_F(KillSwitchHotkey, HeldAltPIsOnePressAndANewPressOpensASecondBox) {
   EXPECT_EQ(code, 0u);
 }
 
+// A window of the test's own, i.e. of another program than killswitch,
+// shown at once: plain, or top-most and covering the screen as a game in
+// full screen does, painted in one colour.
+constexpr COLORREF kCoverColour = RGB(255, 0, 255);
+
+LRESULT CALLBACK CoverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HBRUSH brush = CreateSolidBrush(kCoverColour);
+    FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+    DeleteObject(brush);
+    return 1;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class TOtherWindow {
+ public:
+  explicit TOtherWindow(bool topMostFullScreen) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = CoverProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KillTestOtherWindow";
+    RegisterClassW(&windowClass);
+    if (topMostFullScreen) {
+      hwnd = CreateWindowExW(WS_EX_TOPMOST, L"KillTestOtherWindow", L"Top-most", WS_POPUP | WS_VISIBLE, 0, 0,
+                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    } else {
+      hwnd = CreateWindowExW(0, L"KillTestOtherWindow", L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 600, 300,
+                             200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+  }
+  ~TOtherWindow() { DestroyWindow(hwnd); }
+  TOtherWindow(const TOtherWindow&) = delete;
+  TOtherWindow& operator=(const TOtherWindow&) = delete;
+
+  bool TakeForeground() {
+    SetForegroundWindow(hwnd);
+    return wintest::WaitUntil([&] { return GetForegroundWindow() == hwnd; }, 5000);
+  }
+
+  HWND hwnd = nullptr;
+};
+
+// The window with the keyboard focus in killswitch's thread.
+HWND FocusOf(const TKillSwitch& app) {
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(app.window, nullptr), &gui)) return nullptr;
+  return gui.hwndFocus;
+}
+
+// Whether box lies above window in the system's order of windows.
+bool Above(HWND box, HWND window) {
+  for (HWND below = GetWindow(box, GW_HWNDNEXT); below != nullptr; below = GetWindow(below, GW_HWNDNEXT)) {
+    if (below == window) return true;
+  }
+  return false;
+}
+
+// killswitch in front at the press owns the box, also when another
+// program's window takes the activation while the commands run, as each
+// taskkill's console window does under a window manager (and on Windows).
+// The box takes the keyboard, and after OK the focus is back on the canvas,
+// where it was at the press.
+TEST_F(KillSwitchHotkey, InFrontAtThePressOwnsTheBoxAndHasTheFocusAgainAfterOK) {
+  TOtherWindow other(false);
+  SetForegroundWindow(app.window);
+  ASSERT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == app.window && FocusOf(app) == app.canvas; },
+                                 5000))
+      << "killswitch in front with the focus on its canvas";
+  TCommandWatch commands(app.Pid());
+  PressWithAlt(0x50);
+  ASSERT_TRUE(wintest::WaitUntil([&] { return commands.Running(); }, kStepMs)) << "no taskkill ran after Alt+P";
+  ASSERT_TRUE(other.TakeForeground());
+
+  HWND box = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetWindow(box, GW_OWNER), app.window);
+  EXPECT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == box; }, 5000))
+      << "the box has no keyboard";
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(wintest::WaitUntil([&] { return FocusOf(app) == app.canvas; }, 5000))
+      << "the focus after OK is on " << FocusOf(app) << ", not on the canvas " << app.canvas;
+  EXPECT_EQ(GetForegroundWindow(), app.window);
+}
+
+// Over a top-most window that covers the screen, as a game in full screen:
+// the box is top-most itself, lies above that window, shows on the screen
+// where the window's colour was, and takes the keyboard.
+TEST_F(KillSwitchHotkey, TheBoxIsAboveATopMostWindowOfAnotherProgramAndTakesTheKeyboard) {
+  TOtherWindow game(true);
+  ASSERT_TRUE(game.TakeForeground());
+  wintest::PumpUntil([] { return false; }, 200);
+  PressWithAlt(0x50);
+  HWND box = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "another program was in front";
+  EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the box is not top-most";
+  EXPECT_TRUE(Above(box, game.hwnd)) << "the box lies below the top-most window";
+  EXPECT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == box; }, 5000)) << "the box has no keyboard";
+
+  // What a person sees at the box's centre is not the window under it.
+  RECT rect;
+  GetWindowRect(box, &rect);
+  HDC screen = GetDC(nullptr);
+  COLORREF seen = kCoverColour;
+  wintest::WaitUntil(
+      [&] {
+        seen = GetPixel(screen, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        return seen != kCoverColour;
+      },
+      3000);
+  ReleaseDC(nullptr, screen);
+  EXPECT_NE(seen, kCoverColour) << "the screen shows the top-most window where the box is";
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+}
+
 // A close or the end of the session, sent (not posted) to the window while
 // the commands run, is handled when the box has been dismissed: both
 // commands run, the box says what came of them, and only then does the
@@ -210,6 +330,8 @@ struct TSentEnding {
   const char* name;
   UINT message;
 };
+
+void PrintTo(const TSentEnding& ending, std::ostream* out) { *out << ending.name; }
 
 class KillSwitchSentEnding : public ::testing::TestWithParam<TSentEnding> {};
 

@@ -260,15 +260,9 @@ class NotifyTest : public ::testing::Test {
  protected:
   void SetUp() override { SetAppTitle("Corvane Test"); }
 
-  void ExpectTopMost(const TSeenBox& seen) {
-    if (seen.extendedStyle & WS_EX_TOPMOST) return;
-    if (wintest::IsWine()) {
-      // NOTE: Wine 8.0 shows a MB_TOPMOST box without WS_EX_TOPMOST.
-      RecordProperty("wine_topmost", "Wine does not make the box top-most");
-      return;
-    }
-    ADD_FAILURE() << "the box is not top-most";
-  }
+  // On every system, also where MB_TOPMOST alone does not make the box
+  // top-most (Wine 8.0).
+  void ExpectTopMost(const TSeenBox& seen) { EXPECT_TRUE(seen.extendedStyle & WS_EX_TOPMOST) << "the box is not top-most"; }
 };
 
 TEST_F(NotifyTest, OwnedByTheActiveWindowAndGivesTheFocusBack) {
@@ -297,6 +291,40 @@ TEST_F(NotifyTest, OwnedByTheActiveWindowAndGivesTheFocusBack) {
   EXPECT_TRUE(seen.hasOK);
   ExpectTopMost(seen);
   EXPECT_EQ(GetFocus(), edit) << "the focus is back where it was";
+  DestroyWindow(window);
+}
+
+// A place read earlier holds, whatever is active when the box is shown:
+// the box belongs to the window that was active then, and the focus goes
+// back to the control that had it.
+TEST_F(NotifyTest, AtAPlaceReadEarlierOwnedByThatWindowAndGivesItsFocusBack) {
+  HWND window = CreateWindowExW(0, L"Static", L"Notify owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
+                                200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, window, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  HWND other = CreateWindowExW(0, L"Static", L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 50, 300, 200,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  SetForegroundWindow(window);
+  SetFocus(edit);
+  ASSERT_TRUE(wintest::PumpUntil([&] { return GetActiveWindow() == window && GetFocus() == edit; }, 3000));
+  TWin32SystemDriver driver;
+  const TNotifyPlace place = driver.NotifyPlace();
+  EXPECT_EQ(place.owner, reinterpret_cast<std::uintptr_t>(window));
+  EXPECT_EQ(place.focus, reinterpret_cast<std::uintptr_t>(edit));
+
+  SetForegroundWindow(other);
+  ASSERT_TRUE(wintest::PumpUntil([&] { return GetActiveWindow() == other; }, 3000));
+  TSeenBox seen;
+  std::unique_ptr<TThread> watcher = WatchForBox(seen);
+  driver.NotifyAt("Later", false, place);
+  watcher->Join();
+
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.owner, window);
+  ExpectTopMost(seen);
+  EXPECT_EQ(GetFocus(), edit);
+  DestroyWindow(other);
   DestroyWindow(window);
 }
 

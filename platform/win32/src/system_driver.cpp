@@ -55,18 +55,37 @@ bool UnderWow64() {
 #endif
 }
 
+// The box being put in front, between its activation and the timer's turn.
+HWND boxToFront = nullptr;
+
+void CALLBACK BringBoxToFront(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (IsWindow(boxToFront) && GetForegroundWindow() != boxToFront) SetForegroundWindow(boxToFront);
+  boxToFront = nullptr;
+}
+
 // NOTE: Wine 8.0 shows a box of type MB_TOPMOST without the extended style
 // WS_EX_TOPMOST (Wine 10.0 and Windows give it), so over a top-most window
 // of another program, such as a game in full screen, the box opened below
-// it and took the keyboard unseen. The box is made top-most as it is
-// activated, on every system; the kit makes no other dialog windows.
-LRESULT CALLBACK MakeBoxTopMost(int code, WPARAM wParam, LPARAM lParam) {
+// it and took the keyboard unseen. And a box whose owner is no longer in
+// front (another program's window was activated since the box's place was
+// read, such as a command's console window) is activated within its thread
+// only: under Wine 8.0 it opened without the keyboard, also with
+// MB_SETFOREGROUND, and the foreground was left with no window at all when
+// the owner was brought to the front first. So, on every system, the box is
+// made top-most as it is activated, and put in the foreground from the
+// first turn of its loop after that (not from inside the activation).
+// The kit makes no other dialog windows.
+LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     const HWND activated = reinterpret_cast<HWND>(wParam);
     wchar_t className[8];
-    if (!(GetWindowLongW(activated, GWL_EXSTYLE) & WS_EX_TOPMOST) &&
-        GetClassNameW(activated, className, 8) > 0 && lstrcmpW(className, L"#32770") == 0) {
-      SetWindowPos(activated, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (GetClassNameW(activated, className, 8) > 0 && lstrcmpW(className, L"#32770") == 0) {
+      if (!(GetWindowLongW(activated, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+        SetWindowPos(activated, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
+      boxToFront = activated;
+      SetTimer(nullptr, 0, 0, BringBoxToFront);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -117,21 +136,20 @@ TNotifyPlace TWin32SystemDriver::NotifyPlace() {
 void TWin32SystemDriver::Notify(const std::string& text, bool serious) { NotifyAt(text, serious, NotifyPlace()); }
 
 // The box belongs to the window that was active (none while another program
-// was in front) and asks for the foreground, so that it takes the keyboard
-// even where other programs' windows were activated since the place was
-// read. Once it is dismissed, the focus goes back to the window that had it;
-// where none of the thread's windows had it, the system decides, as it
-// would. The events raised meanwhile, the focus's included, wait until then
-// and whatever called Notify has returned.
+// was in front), lies above every other window and takes the keyboard (see
+// PutBoxInFront). Once it is dismissed, the focus goes back to the window
+// that had it; where none of the thread's windows had it, the system
+// decides, as it would. The events raised meanwhile, the focus's included,
+// wait until then and whatever called Notify has returned.
 void TWin32SystemDriver::NotifyAt(const std::string& text, bool serious, const TNotifyPlace& place) {
   HWND owner = reinterpret_cast<HWND>(place.owner);
   if (!IsWindow(owner)) owner = nullptr;
   const HWND focus = reinterpret_cast<HWND>(place.focus);
-  const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST | MB_SETFOREGROUND;
+  const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
   const THoldEvents hold;
-  const HHOOK topMost = SetWindowsHookExW(WH_CBT, MakeBoxTopMost, nullptr, GetCurrentThreadId());
+  const HHOOK inFront = SetWindowsHookExW(WH_CBT, PutBoxInFront, nullptr, GetCurrentThreadId());
   MessageBoxW(owner, Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
-  if (topMost != nullptr) UnhookWindowsHookEx(topMost);
+  if (inFront != nullptr) UnhookWindowsHookEx(inFront);
   EndInterruptedDrag();
   if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
 }
