@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "held_key.h"
 #include "kill_report.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
@@ -30,70 +31,49 @@ const char* const kGameImages[] = {"EliteDangerous32.exe", "EliteDangerous64.exe
 int openBoxes = 0;
 constexpr int kMostOpenBoxes = 2;
 
-// Whether the P of the last press acted on may still be held down, and the
-// time of the last hotkey message, acted on or not (the key-down's own
-// time, GetMessageTime). While the key is held, every hotkey message is that
-// press's auto-repeat: a key-down with no key-up before it.
 // NOTE: Wine 8.0 takes MOD_NOREPEAT and sends a hotkey message for every
 // repeated key-down all the same, so the hook tells repeats from presses
-// itself, on every system, from the key's state and the times of the
-// key-downs. The key's state alone does not do: under Wine, whenever a
-// window of the prefix takes the X focus, the key state is set to X's, where
-// keys pressed through SendInput are up (P was seen up while its repeats
-// were still coming, and when the box's loop took the repeats that had
-// queued while the commands ran). So P counts as let go
-// - when a thread timer, which runs in whatever loop dispatches (the box's
-//   included) while the key is held, finds it up with no repeat for longer
-//   than the keyboard's repeat period;
-// - at a key-down that comes later after the last one than any repeat does;
-// - at a key-down that is up again at once (a press made just now, not one
-//   that waited in the queue) after the repeats had stopped.
-// While the commands run nothing is dispatched: a press let go and made again
-// in that time, quickly, counts as the repeat of the first.
-bool keyHeld = false;
-DWORD lastHotkeyTime = 0;
+// itself, on every system (THeldKey), from the key's state and the times of
+// the key-downs (GetMessageTime: when the key went down, not when the
+// message was taken). The key's state alone does not do: under Wine,
+// whenever a window of the prefix takes the X focus, the key state is set to
+// X's, where keys pressed through SendInput are up (P was seen up while its
+// repeats were still coming, and when the box's loop took the repeats that
+// had queued while the commands ran). The watch is a thread timer, which
+// runs in whatever loop dispatches, the box's included. While the commands
+// run nothing is dispatched: a press let go and made again quickly in that
+// time counts as the repeat of the first.
+THeldKey heldKey;
 constexpr UINT kReleaseWatchMs = 30;
-constexpr DWORD kRepeatSlackMs = 100;
-constexpr DWORD kJustNowMs = 100;
 
-// The keyboard's repeat period and its delay before the first repeat, as
-// the user set them (SPI_GETKEYBOARDSPEED 0 to 31: about 2.5 to 30 repeats a
-// second; SPI_GETKEYBOARDDELAY 0 to 3: 250 to 1000 ms).
-DWORD RepeatPeriodMs() {
+// As the user set them: SPI_GETKEYBOARDSPEED 0 to 31 is about 2.5 to 30
+// repeats a second; SPI_GETKEYBOARDDELAY 0 to 3 is 250 to 1000 ms.
+TKeyRepeat KeyboardRepeat() {
   DWORD speed = 31;
   SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
-  return static_cast<DWORD>(1000.0 / (2.5 + 27.5 * static_cast<double>(speed > 31 ? 31 : speed) / 31.0));
-}
-
-DWORD RepeatDelayMs() {
+  if (speed > 31) speed = 31;
   int delay = 1;
   SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
-  return 250u * static_cast<DWORD>((delay < 0 ? 0 : delay > 3 ? 3 : delay) + 1);
+  if (delay < 0 || delay > 3) delay = 1;
+  TKeyRepeat repeat;
+  repeat.periodMs = static_cast<std::uint32_t>(1000.0 / (2.5 + 27.5 * static_cast<double>(speed) / 31.0));
+  repeat.delayMs = 250u * static_cast<std::uint32_t>(delay + 1);
+  return repeat;
 }
 
 bool HotkeyKeyDown() { return GetAsyncKeyState(kKillHotkeyKey) < 0; }
 
 void CALLBACK WatchRelease(HWND, UINT, UINT_PTR timer, DWORD now) {
-  if (HotkeyKeyDown() || now - lastHotkeyTime <= RepeatPeriodMs() + kRepeatSlackMs) return;
-  keyHeld = false;
-  KillTimer(nullptr, timer);
+  if (heldKey.Watch(now, HotkeyKeyDown(), KeyboardRepeat())) KillTimer(nullptr, timer);
 }
 
 // True for a new press; false for a repeat of the one acted on last.
 bool IsNewPress() {
-  const DWORD time = static_cast<DWORD>(GetMessageTime());
-  const DWORD sinceLast = time - lastHotkeyTime;
-  lastHotkeyTime = time;
-  if (keyHeld) {
-    const DWORD period = RepeatPeriodMs();
-    const DWORD longestGap = (RepeatDelayMs() > period ? RepeatDelayMs() : period) + kRepeatSlackMs;
-    const bool pressedJustNow = !HotkeyKeyDown() && GetTickCount() - time < kJustNowMs;
-    const bool letGo = sinceLast > longestGap || (pressedJustNow && sinceLast > period + kRepeatSlackMs);
-    if (!letGo) return false;
-  } else {
-    SetTimer(nullptr, 0, kReleaseWatchMs, WatchRelease);
+  const bool watching = heldKey.Held();
+  if (!heldKey.KeyDown(static_cast<DWORD>(GetMessageTime()), GetTickCount(), HotkeyKeyDown(), KeyboardRepeat())) {
+    return false;
   }
-  keyHeld = true;
+  if (!watching) SetTimer(nullptr, 0, kReleaseWatchMs, WatchRelease);
   return true;
 }
 
