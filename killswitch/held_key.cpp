@@ -4,8 +4,9 @@
 namespace {
 
 // How much later than the keyboard's own timing a repeat may come (a busy
-// system hands out input late).
-constexpr std::uint32_t kSlackMs = 100;
+// system hands out input late). Also how long after it is let go a key may
+// count as held still, so a second press that quick is the first's repeat.
+constexpr std::uint32_t kSlackMs = 200;
 // A key-down taken this soon after it was made did not wait in the queue.
 constexpr std::uint32_t kJustNowMs = 100;
 

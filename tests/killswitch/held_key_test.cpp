@@ -52,7 +52,7 @@ const TCase kCases[] = {
       Repeats(2028, 2100, 0, false), {Watch(2110, false, false)}, Repeats(2127, 2200, 0, true)}},
     {"let go, seen by the watch once no repeat comes for longer than the period",
      {{Down(1000, 1001, true, true)}, Repeats(1500, 1600, 0, true),
-      {Watch(1650, false, false), Watch(1740, false, true), Down(1800, 1801, true, true)}}},
+      {Watch(1750, false, false), Watch(1840, false, true), Down(1900, 1901, true, true)}}},
     {"a key held down for the delay before the first repeat is not let go",
      {{Down(1000, 1001, true, true), Watch(1300, true, false), Watch(1450, true, false)},
       Repeats(1500, 1600, 0, true)}},
@@ -61,12 +61,12 @@ const TCase kCases[] = {
     {"the last repeat before the key goes up is still a repeat",
      {{Down(1000, 1001, true, true)}, Repeats(1500, 1600, 0, true), {Down(1632, 1640, false, false)}}},
     {"a key-down later after the last than any repeat comes is a new press",
-     {{Down(1000, 1001, true, true), Down(1700, 5000, true, true), Down(1733, 5000, true, false)}}},
+     {{Down(1000, 1001, true, true), Down(1800, 5000, true, true), Down(1833, 5000, true, false)}}},
     {"a quick second press that waited in the queue counts as the first's repeat",
      {{Down(1000, 1001, true, true), Down(1300, 3000, false, false)}}},
     {"across the wrap of the tick count",
      {{Down(kWrap, kWrap + 1, true, true)}, Repeats(kWrap + 500, kWrap + 600, 0, true),
-      {Watch(kWrap + 800, false, true), Down(kWrap + 900, kWrap + 901, true, true)}}},
+      {Watch(kWrap + 900, false, true), Down(kWrap + 1000, kWrap + 1001, true, true)}}},
 };
 
 TEST(HeldKey, TellsRepeatsFromNewPresses) {
@@ -94,7 +94,7 @@ TEST(HeldKey, ASlowRepeatIsStillARepeat) {
   EXPECT_FALSE(key.Watch(1300, false, slow));
   EXPECT_FALSE(key.KeyDown(1400, 1401, true, slow));
   EXPECT_FALSE(key.KeyDown(1800, 1801, false, slow));
-  EXPECT_TRUE(key.Watch(2400, false, slow));
+  EXPECT_TRUE(key.Watch(2500, false, slow));
   EXPECT_FALSE(key.Held());
 }
 

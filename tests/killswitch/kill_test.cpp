@@ -1,6 +1,8 @@
 // Alt+P as a user presses it: stand-ins for the game's processes end, and
-// one box says what came of it. Also Alt+P while a box is open, and a second
-// killswitch that finds Alt+P taken.
+// one box says what came of it. Also Alt+P while a box is open, Alt+P held
+// down, the box's owner, focus and place above other windows, a close or a
+// session end sent while the commands run, and a second killswitch that
+// finds Alt+P taken.
 //
 // NOTE: under Wine a RegisterHotKey hotkey fires only for key presses that
 // reach the Wine server of the program: while one of its windows has the X
@@ -78,6 +80,9 @@ TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
   HWND outer = app.WaitNewMessageBox({}, kStepMs);
   ASSERT_NE(outer, nullptr);
 
+  // Pressed again by a person who has seen the box: not so soon after the
+  // first press that the two are one (held_key.h).
+  wintest::PumpUntil([] { return false; }, 500);
   PressWithAlt(0x50);
   HWND inner = app.WaitNewMessageBox({outer}, kStepMs);
   ASSERT_NE(inner, nullptr) << "Alt+P with a box open gave no second box";
