@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "held_key.h"
 #include "kill_report.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
@@ -25,17 +26,68 @@ const char* const kGameImages[] = {"EliteDangerous32.exe", "EliteDangerous64.exe
 
 // Boxes of the hook open right now. A press while the first is open runs
 // the commands again and opens a second over it; further presses while that
-// one is open run the commands again but open no third, so a held key (each
-// repeat a hotkey message, dispatched by the open box's loop) cannot nest
-// boxes without end.
+// one is open run the commands again but open no third, so presses in quick
+// succession cannot nest boxes without end.
 int openBoxes = 0;
 constexpr int kMostOpenBoxes = 2;
 
+// NOTE: Wine 8.0 takes MOD_NOREPEAT and sends a hotkey message for every
+// repeated key-down all the same, so the hook tells repeats from presses
+// itself, on every system (THeldKey), from the key's state and the times of
+// the key-downs (GetMessageTime: when the key went down, not when the
+// message was taken). The key's state alone does not do: under Wine,
+// whenever a window of the prefix takes the X focus, the key state is set to
+// X's, where keys pressed through SendInput are up (P was seen up while its
+// repeats were still coming, and when the box's loop took the repeats that
+// had queued while the commands ran). The watch is a thread timer, which
+// runs in whatever loop dispatches, the box's included. While the commands
+// run nothing is dispatched: a press let go and made again quickly in that
+// time counts as the repeat of the first.
+THeldKey heldKey;
+constexpr UINT kReleaseWatchMs = 30;
+
+// As the user set them: SPI_GETKEYBOARDSPEED 0 to 31 is about 2.5 to 30
+// repeats a second; SPI_GETKEYBOARDDELAY 0 to 3 is 250 to 1000 ms.
+TKeyRepeat KeyboardRepeat() {
+  DWORD speed = 31;
+  SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
+  if (speed > 31) speed = 31;
+  int delay = 1;
+  SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
+  if (delay < 0 || delay > 3) delay = 1;
+  TKeyRepeat repeat;
+  repeat.periodMs = static_cast<std::uint32_t>(1000.0 / (2.5 + 27.5 * static_cast<double>(speed) / 31.0));
+  repeat.delayMs = 250u * static_cast<std::uint32_t>(delay + 1);
+  return repeat;
+}
+
+bool HotkeyKeyDown() { return GetAsyncKeyState(kKillHotkeyKey) < 0; }
+
+void CALLBACK WatchRelease(HWND, UINT, UINT_PTR timer, DWORD now) {
+  if (heldKey.Watch(now, HotkeyKeyDown(), KeyboardRepeat())) KillTimer(nullptr, timer);
+}
+
+// True for a new press; false for a repeat of the one acted on last.
+bool IsNewPress() {
+  const bool watching = heldKey.Held();
+  if (!heldKey.KeyDown(static_cast<DWORD>(GetMessageTime()), GetTickCount(), HotkeyKeyDown(), KeyboardRepeat())) {
+    return false;
+  }
+  if (!watching) SetTimer(nullptr, 0, kReleaseWatchMs, WatchRelease);
+  return true;
+}
+
 // Both commands run, one after the other, each waited for; then one box
-// says what came of them. Presses that queued while the commands ran (a
-// held key's repeats) asked for what was just done: they are part of this
-// run.
-void KillGame(HWND window) {
+// says what came of them. Nothing here dispatches messages: the first to be
+// dispatched again are those the box's loop takes, while the events they
+// raise are held, so a close or a session end that comes meanwhile waits for
+// the box.
+// NOTE: each taskkill has a console window of its own, which takes the
+// activation from killswitch's window under a window manager (Wine 10.0, and
+// Windows). The box's owner and the focus it gives back are therefore read
+// at the press, before the first command runs.
+void KillGame() {
+  const TNotifyPlace place = SystemDriver()->NotifyPlace();
   std::vector<TKillAttempt> attempts;
   for (const char* image : kGameImages) {
     TKillAttempt attempt;
@@ -43,12 +95,9 @@ void KillGame(HWND window) {
     attempt.result = SystemDriver()->RunCommand(std::string("taskkill /f /im ") + image);
     attempts.push_back(attempt);
   }
-  MSG queued;
-  while (PeekMessageW(&queued, window, WM_HOTKEY, WM_HOTKEY, PM_REMOVE)) {
-  }
   if (openBoxes >= kMostOpenBoxes) return;
   ++openBoxes;
-  SystemDriver()->Notify(KillReport(attempts), false);
+  SystemDriver()->NotifyAt(KillReport(attempts), false, place);
   --openBoxes;
 }
 
@@ -80,12 +129,12 @@ WNDPROC InstallWindowHook(TGadget* window, WNDPROC hook) {
 }
 
 // Runs on the program's one thread, inside the wait for events or inside a
-// modal loop: a WM_HOTKEY that comes while the box is open (a new press or
-// a key repeat) enters here again, and its box opens over the first (at
-// most two, see KillGame).
+// modal loop: a WM_HOTKEY that comes while the box is open (a new press)
+// enters here again, and its box opens over the first (at most two, see
+// KillGame).
 LRESULT CALLBACK KillHotkeyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_HOTKEY) {
-    KillGame(hwnd);
+    if (IsNewPress()) KillGame();
   } else if (message == WM_DESTROY) {
     SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG>(previousWindowProc));
   }

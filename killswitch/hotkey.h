@@ -6,8 +6,9 @@
 
 #include "platform/gadget.h"
 
-// The hotkey on the main window: identifier 1, Alt alone (no MOD_NOREPEAT,
-// so a held key repeats), the P key.
+// The hotkey on the main window: identifier 1, Alt alone (no MOD_NOREPEAT:
+// Wine takes the flag and sends the repeats all the same, so the hook tells
+// them apart itself), the P key.
 constexpr int kKillHotkeyId = 1;
 constexpr UINT kKillHotkeyModifiers = MOD_ALT;
 constexpr UINT kKillHotkeyKey = 0x50;
@@ -30,10 +31,11 @@ void LookUpRegisterHotKey();
 // points) and returns the procedure it replaced.
 WNDPROC InstallWindowHook(TGadget* window, WNDPROC hook);
 
-// The hook: WM_HOTKEY (any identifier) runs both taskkill commands, takes
-// the hotkey messages that queued meanwhile as part of that run, and then
-// shows one notification (none while two are open already); WM_DESTROY puts the previous procedure back; every
-// message then goes on to the previous procedure.
+// The hook: WM_HOTKEY (any identifier) that is a new press, not the repeat
+// of a held key, runs both taskkill commands and then shows one
+// notification (none while two are open already), owned by the window that
+// was active at the press; WM_DESTROY puts the previous procedure back;
+// every message then goes on to the previous procedure.
 LRESULT CALLBACK KillHotkeyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Registers Alt+P on the window frame through registerHotKey. When the

@@ -28,6 +28,18 @@ class TRecordingSystem : public TSystemDriver {
   void Notify(const std::string& text, bool serious) override {
     calls.push_back(std::string(serious ? "serious: " : "notify: ") + text);
   }
+  // A place that tells itself apart from the moment the box is shown.
+  TNotifyPlace NotifyPlace() override {
+    calls.push_back("place");
+    TNotifyPlace place;
+    place.owner = 5;
+    place.focus = 7;
+    return place;
+  }
+  void NotifyAt(const std::string& text, bool serious, const TNotifyPlace& place) override {
+    calls.push_back(std::string(serious ? "serious at " : "notify at ") + std::to_string(place.owner) + " " +
+                    std::to_string(place.focus) + ": " + text);
+  }
   TCommandResult RunCommand(const std::string& commandLine) override {
     calls.push_back("run: " + commandLine);
     TCommandResult result;
@@ -57,6 +69,18 @@ class TTestWindow : public TGadget {
  private:
   HWND hwnd_;
 };
+
+// A hotkey message counts as a new press only once the hook has seen the
+// key of the last one let go (it is up here: nothing presses it), which its
+// timer notices within the keyboard's repeat period.
+void LetGoOfTheHotkey() {
+  const DWORD start = GetTickCount();
+  MSG message;
+  while (GetTickCount() - start < 600) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(10);
+  }
+}
 
 class KillHotkey : public ::testing::Test {
  protected:
@@ -98,15 +122,19 @@ TEST_F(KillHotkey, HookPassesEveryMessageOnAndReturnsItsResult) {
   EXPECT_EQ(calls, (std::vector<std::string>{"window: " + std::to_string(kProbeMessage) + " 17 42"}));
 }
 
+// The box's place (its owner and the focus to give back) is read at the
+// press, before the commands' console windows can take the activation.
 TEST_F(KillHotkey, HotkeyOfAnyIdRunsBothCommandsThenOneNotificationThenPassesItOn) {
   previousWindowProc = InstallWindowHook(gadget.get(), KillHotkeyHook);
   for (WPARAM id : {WPARAM{1}, WPARAM{9}}) {
+    LetGoOfTheHotkey();
     calls.clear();
     SendMessageW(hwnd, WM_HOTKEY, id, MAKELPARAM(MOD_ALT, 0x50));
     const std::vector<std::string> expected = {
+        "place",
         "run: taskkill /f /im EliteDangerous32.exe",
         "run: taskkill /f /im EliteDangerous64.exe",
-        "notify: Elite Dangerous Process killed!",
+        "notify at 5 7: Elite Dangerous Process killed!",
         "window: " + std::to_string(WM_HOTKEY) + " " + std::to_string(id) + " " +
             std::to_string(MAKELPARAM(MOD_ALT, 0x50)),
     };

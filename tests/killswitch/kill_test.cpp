@@ -1,15 +1,20 @@
 // Alt+P as a user presses it: stand-ins for the game's processes end, and
 // one box says what came of it, readable on the screen while it is open.
-// Also Alt+P while a box is open, and a second killswitch that finds Alt+P
-// taken.
+// Also Alt+P while a box is open, Alt+P held down, the box's owner, focus
+// and place above other windows, a close or a session end sent while the
+// commands run, and a second killswitch that finds Alt+P taken.
 //
 // NOTE: under Wine a RegisterHotKey hotkey fires only for key presses that
 // reach the Wine server of the program: while one of its windows has the X
 // focus, or from SendInput of a process of the same prefix, which is how
 // these tests press it. On Windows SendInput is the keyboard as well.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
+#include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +81,9 @@ TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
   HWND outer = app.WaitNewMessageBox({}, kStepMs);
   ASSERT_NE(outer, nullptr);
 
+  // Pressed again by a person who has seen the box: not so soon after the
+  // first press that the two are one (held_key.h).
+  wintest::PumpUntil([] { return false; }, 500);
   PressWithAlt(0x50);
   HWND inner = app.WaitNewMessageBox({outer}, kStepMs);
   ASSERT_NE(inner, nullptr) << "Alt+P with a box open gave no second box";
@@ -92,49 +100,104 @@ TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
   PressAltPExpecting(app.window, kNotRunning);
 }
 
-// Alt+P held down: the keyboard's auto-repeat sends further key-downs of P
-// without a key-up, and as the registration has no MOD_NOREPEAT each one is
-// a hotkey message. The repeats that queued while the commands ran belong
-// to that run; one that comes while the box is open runs the commands again
-// and opens a second box over it, and while that is open further repeats
-// run the commands again but open no third box. Held for 300 repeats, the
-// program stays alive with at most two boxes, and "Close" works once they
-// are dismissed.
-TEST_F(KillSwitchHotkey, HeldAltPStaysAtTwoBoxesAndCloseStillWorks) {
-  constexpr int kRepeats = 300;
+// The taskkill processes a killswitch starts, seen from a thread that looks
+// at the process list every few milliseconds: each one lives for a good
+// part of a second under Wine, and for tens of milliseconds on Windows.
+class TCommandWatch {
+ public:
+  explicit TCommandWatch(DWORD parent)
+      : parent_(parent), thread_([this] {
+          while (!stop_) {
+            Look();
+            Sleep(2);
+          }
+        }) {}
+  ~TCommandWatch() { Stop(); }
+
+  void Stop() {
+    stop_ = true;
+    thread_.Join();
+  }
+  // Distinct taskkill processes seen so far; two for every run of the kill.
+  int Started() const { return started_; }
+  bool Running() const { return running_; }
+
+ private:
+  void Look() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool running = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+      if (entry.th32ParentProcessID != parent_ || _wcsicmp(entry.szExeFile, L"taskkill.exe") != 0) continue;
+      running = true;
+      // A process number may be given again later: its start time tells
+      // two processes apart.
+      FILETIME created{}, unused{};
+      HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+      if (process != nullptr) {
+        GetProcessTimes(process, &created, &unused, &unused, &unused);
+        CloseHandle(process);
+      }
+      const auto id = std::make_pair(entry.th32ProcessID,
+                                     (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime);
+      if (seen_.insert(id).second) ++started_;
+    }
+    CloseHandle(snapshot);
+    running_ = running;
+  }
+
+  DWORD parent_;
+  std::set<std::pair<DWORD, ULONGLONG>> seen_;
+  std::atomic<int> started_{0};
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stop_{false};
+  wintest::TThread thread_;
+};
+
+// Alt+P held down for three seconds, as a keyboard sends it: one key-down of
+// P, then its auto-repeat (further key-downs, about 30 a second, no key-up),
+// then the key-up. That is one press: one run of both commands and one box,
+// however many repeats came while the commands ran or the box was open.
+// Letting go and pressing again while the box is open is a new press: the
+// commands run again and a second box opens over the first.
+TEST_F(KillSwitchHotkey, HeldAltPIsOnePressAndANewPressOpensASecondBox) {
   SetForegroundWindow(app.window);
-  wintest::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000);
+  ASSERT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000));
+  TCommandWatch commands(app.Pid());
+  std::set<HWND> boxes;
+  auto noteBoxes = [&] {
+    for (HWND box : app.MessageBoxes()) boxes.insert(box);
+  };
+
   wintest::SendOne(Key(VK_MENU, 0));
-  std::size_t mostBoxes = 0;
-  for (int i = 0; i < kRepeats; ++i) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 3000) {
     wintest::SendOne(Key(0x50, 0));
-    Sleep(i % 10 == 0 ? 30 : 5);  // faster than a keyboard repeats, a little slower now and then
-    if (i % 10 == 0) mostBoxes = std::max(mostBoxes, app.MessageBoxes().size());
+    wintest::PumpUntil([] { return false; }, 33);
+    noteBoxes();
   }
   wintest::SendOne(Key(0x50, KEYEVENTF_KEYUP));
   wintest::SendOne(Key(VK_MENU, KEYEVENTF_KEYUP));
+
+  HWND box = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(box, nullptr) << "no box after Alt+P was held";
+  // Whatever the repeats would have started has started by now.
+  ASSERT_TRUE(wintest::WaitUntil([&] { return !commands.Running(); }, kStepMs)) << "taskkill still running";
+  wintest::PumpUntil([] { return false; }, 1500);
+  noteBoxes();
+  EXPECT_EQ(commands.Started(), 2) << "the repeats of one held Alt+P ran the commands again";
+  EXPECT_EQ(boxes.size(), 1u) << "the repeats of one held Alt+P opened further boxes";
   ASSERT_TRUE(app.Running()) << "killswitch died while Alt+P was held";
 
-  // Dismissed innermost first until none has come for a while (the last
-  // repeats may still be running the commands).
-  for (int round = 0; round < 20; ++round) {
-    std::vector<HWND> boxes = app.MessageBoxes();
-    if (boxes.empty()) {
-      if (!wintest::WaitUntil([&] { return !app.MessageBoxes().empty(); }, 2000)) break;
-      boxes = app.MessageBoxes();
-    }
-    mostBoxes = std::max(mostBoxes, boxes.size());
-    ASSERT_LE(boxes.size(), 2u);
-    HWND inner = boxes.front();
-    for (HWND box : boxes) {
-      if (GetWindow(box, GW_OWNER) != nullptr && GetWindow(box, GW_OWNER) != app.window) inner = box;
-    }
-    EXPECT_TRUE(wintest::CloseMessageBox(inner));
-  }
+  PressWithAlt(0x50);
+  HWND inner = app.WaitNewMessageBox({box}, kStepMs);
+  ASSERT_NE(inner, nullptr) << "a new press while the box was open opened no second box";
+  EXPECT_EQ(commands.Started(), 4);
+  EXPECT_TRUE(wintest::CloseMessageBox(inner));
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
   EXPECT_TRUE(app.MessageBoxes().empty());
-  EXPECT_GE(mostBoxes, 1u);
-  EXPECT_LE(mostBoxes, 2u);
-  ASSERT_TRUE(app.Running());
 
   // "Close", clicked as a user clicks it.
   const POINT close = CentreOnScreen(app.button);
@@ -145,6 +208,175 @@ TEST_F(KillSwitchHotkey, HeldAltPStaysAtTwoBoxesAndCloseStillWorks) {
   ASSERT_TRUE(app.WaitExit(kExitMs, &code));
   EXPECT_EQ(code, 0u);
 }
+
+// A window of the test's own, i.e. of another program than killswitch,
+// shown at once: plain, or top-most and covering the screen as a game in
+// full screen does, painted in one colour.
+constexpr COLORREF kCoverColour = RGB(255, 0, 255);
+
+LRESULT CALLBACK CoverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HBRUSH brush = CreateSolidBrush(kCoverColour);
+    FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+    DeleteObject(brush);
+    return 1;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class TOtherWindow {
+ public:
+  explicit TOtherWindow(bool topMostFullScreen) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = CoverProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KillTestOtherWindow";
+    RegisterClassW(&windowClass);
+    if (topMostFullScreen) {
+      hwnd = CreateWindowExW(WS_EX_TOPMOST, L"KillTestOtherWindow", L"Top-most", WS_POPUP | WS_VISIBLE, 0, 0,
+                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    } else {
+      hwnd = CreateWindowExW(0, L"KillTestOtherWindow", L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 700, 600, 300,
+                             200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+  }
+  ~TOtherWindow() { DestroyWindow(hwnd); }
+  TOtherWindow(const TOtherWindow&) = delete;
+  TOtherWindow& operator=(const TOtherWindow&) = delete;
+
+  bool TakeForeground() {
+    SetForegroundWindow(hwnd);
+    return wintest::WaitUntil([&] { return GetForegroundWindow() == hwnd; }, 5000);
+  }
+
+  HWND hwnd = nullptr;
+};
+
+// The window with the keyboard focus in killswitch's thread.
+HWND FocusOf(const TKillSwitch& app) {
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(app.window, nullptr), &gui)) return nullptr;
+  return gui.hwndFocus;
+}
+
+// Whether box lies above window in the system's order of windows.
+bool Above(HWND box, HWND window) {
+  for (HWND below = GetWindow(box, GW_HWNDNEXT); below != nullptr; below = GetWindow(below, GW_HWNDNEXT)) {
+    if (below == window) return true;
+  }
+  return false;
+}
+
+// killswitch in front at the press owns the box, also when another
+// program's window takes the activation while the commands run, as each
+// taskkill's console window does under a window manager (and on Windows).
+// The box takes the keyboard, and after OK the focus is back on the canvas,
+// where it was at the press.
+TEST_F(KillSwitchHotkey, InFrontAtThePressOwnsTheBoxAndHasTheFocusAgainAfterOK) {
+  TOtherWindow other(false);
+  SetForegroundWindow(app.window);
+  ASSERT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == app.window && FocusOf(app) == app.canvas; },
+                                 5000))
+      << "killswitch in front with the focus on its canvas";
+  TCommandWatch commands(app.Pid());
+  PressWithAlt(0x50);
+  ASSERT_TRUE(wintest::WaitUntil([&] { return commands.Running(); }, kStepMs)) << "no taskkill ran after Alt+P";
+  ASSERT_TRUE(other.TakeForeground());
+
+  HWND box = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetWindow(box, GW_OWNER), app.window);
+  EXPECT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == box; }, 5000))
+      << "the box has no keyboard";
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(wintest::WaitUntil([&] { return FocusOf(app) == app.canvas; }, 5000))
+      << "the focus after OK is on " << FocusOf(app) << ", not on the canvas " << app.canvas;
+  EXPECT_EQ(GetForegroundWindow(), app.window);
+}
+
+// Over a top-most window that covers the screen, as a game in full screen:
+// the box is top-most itself, lies above that window, shows on the screen
+// where the window's colour was, and takes the keyboard.
+TEST_F(KillSwitchHotkey, TheBoxIsAboveATopMostWindowOfAnotherProgramAndTakesTheKeyboard) {
+  TOtherWindow game(true);
+  ASSERT_TRUE(game.TakeForeground());
+  wintest::PumpUntil([] { return false; }, 200);
+  PressWithAlt(0x50);
+  HWND box = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "another program was in front";
+  EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the box is not top-most";
+  EXPECT_TRUE(Above(box, game.hwnd)) << "the box lies below the top-most window";
+  EXPECT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == box; }, 5000)) << "the box has no keyboard";
+
+  // What a person sees at the box's centre is not the window under it.
+  RECT rect;
+  GetWindowRect(box, &rect);
+  HDC screen = GetDC(nullptr);
+  COLORREF seen = kCoverColour;
+  wintest::WaitUntil(
+      [&] {
+        seen = GetPixel(screen, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        return seen != kCoverColour;
+      },
+      3000);
+  ReleaseDC(nullptr, screen);
+  EXPECT_NE(seen, kCoverColour) << "the screen shows the top-most window where the box is";
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+}
+
+// A close or the end of the session, sent (not posted) to the window while
+// the commands run, is handled when the box has been dismissed: both
+// commands run, the box says what came of them, and only then does the
+// program end, with status 0.
+struct TSentEnding {
+  const char* name;
+  UINT message;
+};
+
+void PrintTo(const TSentEnding& ending, std::ostream* out) { *out << ending.name; }
+
+class KillSwitchSentEnding : public ::testing::TestWithParam<TSentEnding> {};
+
+TEST_P(KillSwitchSentEnding, WaitsUntilTheBoxIsDismissed) {
+  TKillSwitch app;
+  ASSERT_EQ(app.Start(), "");
+  TCommandWatch commands(app.Pid());
+  SetForegroundWindow(app.window);
+  PressWithAlt(0x50);
+  ASSERT_TRUE(wintest::WaitUntil([&] { return commands.Running(); }, kStepMs)) << "no taskkill ran after Alt+P";
+
+  const HWND window = app.window;
+  const UINT message = GetParam().message;
+  std::atomic<bool> answered{false};
+  wintest::TThread sender([&] {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, message, 0, 0, SMTO_NORMAL, 2 * kStepMs, &result);
+    answered = true;
+  });
+
+  wintest::WaitUntil([&] { return !app.MessageBoxes().empty() || !app.Running(); }, kStepMs);
+  ASSERT_TRUE(app.Running()) << GetParam().name << " sent during the commands ended the program before its box";
+  HWND box = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(box, nullptr) << GetParam().name << " sent during the commands: no box";
+  EXPECT_EQ(commands.Started(), 2);
+  EXPECT_TRUE(wintest::WaitUntil([&] { return answered.load(); }, kStepMs)) << "the box's loop did not take it";
+  DWORD code = 1;
+  EXPECT_FALSE(app.WaitExit(1000, &code)) << "ended with the box open";
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  ASSERT_TRUE(app.WaitExit(kExitMs, &code)) << GetParam().name << " was lost";
+  EXPECT_EQ(code, 0u);
+  sender.Join();
+}
+
+const TSentEnding kSentEndings[] = {{"WM_CLOSE", WM_CLOSE}, {"WM_QUERYENDSESSION", WM_QUERYENDSESSION}};
+
+INSTANTIATE_TEST_SUITE_P(DuringTheCommands, KillSwitchSentEnding, ::testing::ValuesIn(kSentEndings),
+                         [](const ::testing::TestParamInfo<TSentEnding>& info) { return std::string(info.param.name); });
 
 TEST(KillSwitchSecondInstance, WarnsThatAltPIsTakenAndRunsOn) {
   TKillSwitch first;

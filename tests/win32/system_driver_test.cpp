@@ -43,6 +43,31 @@ TEST(RunCommand, ReturnsTheExitCodeOfASystemProgram) {
   }
 }
 
+// Under WoW64 a 32-bit program of the system directory (SysWOW64) could
+// not end a 64-bit process; the commands come from the native folder. Only
+// a 32-bit process under WoW64 sees the folder alias Sysnative, so the
+// command's own cmd finds it exactly when it is not native.
+TEST(RunCommand, RunsTheProgramOfTheNativeSystemFolder) {
+  BOOL wow64 = FALSE;
+  IsWow64Process(GetCurrentProcess(), &wow64);
+  std::wstring folder;
+  ASSERT_TRUE(SystemProgramFolder(&folder));
+  wchar_t path[MAX_PATH];
+  if (wow64) {
+    const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
+    EXPECT_EQ(_wcsicmp(folder.c_str(), (std::wstring(path, length) + L"\\Sysnative").c_str()), 0);
+  } else {
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    EXPECT_EQ(folder, std::wstring(path, length));
+  }
+  RecordProperty("wow64", wow64 ? "yes" : "no");
+
+  const TCommandResult result =
+      TWin32SystemDriver().RunCommand("cmd /c if exist %windir%\\Sysnative\\cmd.exe (exit 32) else (exit 0)");
+  EXPECT_TRUE(result.started) << result.error;
+  EXPECT_EQ(result.code, 0u) << "the command ran as a 32-bit program under WoW64";
+}
+
 TEST(RunCommand, AProgramMissingFromTheSystemDirectoryDoesNotStart) {
   TWin32SystemDriver driver;
   const TCommandResult result = driver.RunCommand("nosuchprogram_xyz /f");
@@ -235,16 +260,9 @@ class NotifyTest : public ::testing::Test {
  protected:
   void SetUp() override { SetAppTitle("Corvane Test"); }
 
-  void ExpectTopMost(const TSeenBox& seen) {
-    if (seen.extendedStyle & WS_EX_TOPMOST) return;
-    if (wintest::IsWine() && wintest::WineMajor() < 10) {
-      // NOTE: Wine 8.0 shows a MB_TOPMOST box without WS_EX_TOPMOST; Wine
-      // 10.0 makes it top-most, as Windows does.
-      RecordProperty("wine_topmost", "Wine 8.0 does not make the box top-most");
-      return;
-    }
-    ADD_FAILURE() << "the box is not top-most";
-  }
+  // On every system, also where MB_TOPMOST alone does not make the box
+  // top-most (Wine 8.0).
+  void ExpectTopMost(const TSeenBox& seen) { EXPECT_TRUE(seen.extendedStyle & WS_EX_TOPMOST) << "the box is not top-most"; }
 };
 
 TEST_F(NotifyTest, OwnedByTheActiveWindowAndGivesTheFocusBack) {
@@ -273,6 +291,40 @@ TEST_F(NotifyTest, OwnedByTheActiveWindowAndGivesTheFocusBack) {
   EXPECT_TRUE(seen.hasOK);
   ExpectTopMost(seen);
   EXPECT_EQ(GetFocus(), edit) << "the focus is back where it was";
+  DestroyWindow(window);
+}
+
+// A place read earlier holds, whatever is active when the box is shown:
+// the box belongs to the window that was active then, and the focus goes
+// back to the control that had it.
+TEST_F(NotifyTest, AtAPlaceReadEarlierOwnedByThatWindowAndGivesItsFocusBack) {
+  HWND window = CreateWindowExW(0, L"Static", L"Notify owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
+                                200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, window, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  HWND other = CreateWindowExW(0, L"Static", L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 50, 300, 200,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  SetForegroundWindow(window);
+  SetFocus(edit);
+  ASSERT_TRUE(wintest::PumpUntil([&] { return GetActiveWindow() == window && GetFocus() == edit; }, 3000));
+  TWin32SystemDriver driver;
+  const TNotifyPlace place = driver.NotifyPlace();
+  EXPECT_EQ(place.owner, reinterpret_cast<std::uintptr_t>(window));
+  EXPECT_EQ(place.focus, reinterpret_cast<std::uintptr_t>(edit));
+
+  SetForegroundWindow(other);
+  ASSERT_TRUE(wintest::PumpUntil([&] { return GetActiveWindow() == other; }, 3000));
+  TSeenBox seen;
+  std::unique_ptr<TThread> watcher = WatchForBox(seen);
+  driver.NotifyAt("Later", false, place);
+  watcher->Join();
+
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.owner, window);
+  ExpectTopMost(seen);
+  EXPECT_EQ(GetFocus(), edit);
+  DestroyWindow(other);
   DestroyWindow(window);
 }
 

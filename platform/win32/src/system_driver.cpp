@@ -39,33 +39,125 @@ TCommandResult Refused(const std::string& reason) {
   return result;
 }
 
+TCommandResult NotStarted(DWORD error) {
+  TCommandResult result;
+  result.code = error;
+  result.error = SystemErrorText(error);
+  return result;
+}
+
+bool UnderWow64() {
+#ifdef _WIN64
+  return false;
+#else
+  BOOL wow64 = FALSE;
+  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
+// The box being put in front, between its activation and the timer's turn.
+HWND boxToFront = nullptr;
+
+void CALLBACK BringBoxToFront(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (IsWindow(boxToFront) && GetForegroundWindow() != boxToFront) SetForegroundWindow(boxToFront);
+  boxToFront = nullptr;
+}
+
+// NOTE: Wine 8.0 shows a box of type MB_TOPMOST without the extended style
+// WS_EX_TOPMOST (Wine 10.0 and Windows give it), so over a top-most window
+// of another program, such as a game in full screen, the box opened below
+// it and took the keyboard unseen. And a box whose owner is no longer in
+// front (another program's window was activated since the box's place was
+// read, such as a command's console window) is activated within its thread
+// only: under Wine 8.0 it opened without the keyboard, also with
+// MB_SETFOREGROUND, and the foreground was left with no window at all when
+// the owner was brought to the front first. So, on every system, the box is
+// made top-most as it is activated, and put in the foreground from the
+// first turn of its loop after that (not from inside the activation).
+// The kit makes no other dialog windows.
+LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    const HWND activated = reinterpret_cast<HWND>(wParam);
+    wchar_t className[8];
+    if (GetClassNameW(activated, className, 8) > 0 && lstrcmpW(className, L"#32770") == 0) {
+      if (!(GetWindowLongW(activated, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+        SetWindowPos(activated, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
+      boxToFront = activated;
+      SetTimer(nullptr, 0, 0, BringBoxToFront);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
+
+// NOTE: a 32-bit process on 64-bit Windows is given SysWOW64 as its system
+// directory (GetSystemDirectoryW says System32, and the file system redirects
+// it there), whose programs are 32-bit too. A 32-bit taskkill cannot end a
+// 64-bit process: it exits 128, as for no process of that name (seen under
+// Wine 8.0 in a 64-bit prefix). The native folder is reached through the
+// alias Sysnative, which only 32-bit processes under WoW64 see. Should it be
+// missing all the same (a system that has no alias), the system directory is
+// the one left.
+bool SystemProgramFolder(std::wstring* folder) {
+  wchar_t path[MAX_PATH];
+  if (UnderWow64()) {
+    const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
+    if (length != 0 && length < MAX_PATH) {
+      std::wstring native = std::wstring(path, length);
+      if (native.back() != L'\\') native += L'\\';
+      native += L"Sysnative";
+      const DWORD attributes = GetFileAttributesW(native.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        *folder = native;
+        return true;
+      }
+    }
+  }
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  *folder = std::wstring(path, length);
+  return true;
+}
 
 bool TWin32SystemDriver::DispatchPending() { return PumpPending(); }
 
 void TWin32SystemDriver::WaitForInput() { WaitForMessages(); }
 
-// The box is owned by the thread's active window, which is null while
-// another program is in the foreground; the focus it takes is given back to
-// the window that had it. The events raised while it is open wait until it
-// is dismissed and whatever called Notify has returned.
-// NOTE: Wine 8.0 does not give a box shown with MB_TOPMOST the extended
-// style WS_EX_TOPMOST; Windows does.
-void TWin32SystemDriver::Notify(const std::string& text, bool serious) {
-  HWND focus = GetFocus();
-  const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
-  {
-    const THoldEvents hold;
-    MessageBoxW(GetActiveWindow(), Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
-  }
-  EndInterruptedDrag();
-  SetFocus(focus);
+TNotifyPlace TWin32SystemDriver::NotifyPlace() {
+  TNotifyPlace place;
+  place.owner = reinterpret_cast<std::uintptr_t>(GetActiveWindow());
+  place.focus = reinterpret_cast<std::uintptr_t>(GetFocus());
+  return place;
 }
 
-// The program is always taken from the system directory, by its full path as
-// the application name, so that neither the current directory nor PATH is
-// searched for it; a first word with a directory in it is refused for the
-// same reason.
+void TWin32SystemDriver::Notify(const std::string& text, bool serious) { NotifyAt(text, serious, NotifyPlace()); }
+
+// The box belongs to the window that was active (none while another program
+// was in front), lies above every other window and takes the keyboard (see
+// PutBoxInFront). Once it is dismissed, the focus goes back to the window
+// that had it; where none of the thread's windows had it, the system
+// decides, as it would. The events raised meanwhile, the focus's included,
+// wait until then and whatever called Notify has returned.
+void TWin32SystemDriver::NotifyAt(const std::string& text, bool serious, const TNotifyPlace& place) {
+  HWND owner = reinterpret_cast<HWND>(place.owner);
+  if (!IsWindow(owner)) owner = nullptr;
+  const HWND focus = reinterpret_cast<HWND>(place.focus);
+  const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
+  const THoldEvents hold;
+  const HHOOK inFront = SetWindowsHookExW(WH_CBT, PutBoxInFront, nullptr, GetCurrentThreadId());
+  MessageBoxW(owner, Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
+  if (inFront != nullptr) UnhookWindowsHookEx(inFront);
+  EndInterruptedDrag();
+  if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
+}
+
+// The program is always taken from the system's own program folder (see
+// SystemProgramFolder), by its full path as the application name, so that
+// neither the current directory nor PATH is searched for it; a first word
+// with a directory in it is refused for the same reason.
 TCommandResult TWin32SystemDriver::RunCommand(const std::string& commandLine) {
   const std::string word = FirstWord(commandLine);
   if (word.empty()) return Refused("the command line names no program");
@@ -73,15 +165,9 @@ TCommandResult TWin32SystemDriver::RunCommand(const std::string& commandLine) {
     return Refused("\"" + word + "\" is not a program name: only the system directory is searched");
   }
 
-  wchar_t systemDirectory[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(systemDirectory, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
-    TCommandResult result;
-    result.code = GetLastError();
-    result.error = SystemErrorText(result.code);
-    return result;
-  }
-  std::wstring applicationName = std::wstring(systemDirectory, length) + L"\\" + Wide(word);
+  std::wstring folder;
+  if (!SystemProgramFolder(&folder)) return NotStarted(GetLastError());
+  std::wstring applicationName = folder + L"\\" + Wide(word);
   if (word.find('.') == std::string::npos) applicationName += L".exe";
 
   // CreateProcessW may write into the command line, so it gets a copy.
@@ -99,9 +185,7 @@ TCommandResult TWin32SystemDriver::RunCommand(const std::string& commandLine) {
   TCommandResult result;
   if (!CreateProcessW(applicationName.c_str(), mutableCommandLine.data(), nullptr, nullptr, TRUE,
                       CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process)) {
-    result.code = GetLastError();
-    result.error = SystemErrorText(result.code);
-    return result;
+    return NotStarted(GetLastError());
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 0;

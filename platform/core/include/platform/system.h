@@ -11,6 +11,14 @@ struct TCommandResult {
   std::string error;        // the system's own text for code when not started
 };
 
+// Where a notification box belongs: its owner, and the window the keyboard
+// focus goes back to once it is dismissed. System handles, as
+// TGadget::Query gives them; 0 for none.
+struct TNotifyPlace {
+  std::uintptr_t owner = 0;
+  std::uintptr_t focus = 0;
+};
+
 class TSystemDriver {
  public:
   virtual ~TSystemDriver() = default;
@@ -27,6 +35,18 @@ class TSystemDriver {
   // information icon, top-most. Serious: OK, warning icon, top-most.
   // The keyboard focus is given back afterwards.
   virtual void Notify(const std::string& text, bool serious) = 0;
+
+  // The place a box shown now would take: the thread's active window as its
+  // owner (none while another program is in front), and the window that
+  // has the keyboard focus.
+  virtual TNotifyPlace NotifyPlace() { return {}; }
+  // Notify at a place read earlier: for a box that reports on what the user
+  // asked for a while ago, when other windows may have taken the activation
+  // since. A driver without windows has no place to keep.
+  virtual void NotifyAt(const std::string& text, bool serious, const TNotifyPlace& place) {
+    static_cast<void>(place);
+    Notify(text, serious);
+  }
 
   // Runs a command line whose first word names a program of the system
   // directory (no path: no other directory is searched), waits until it has

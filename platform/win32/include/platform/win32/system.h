@@ -19,5 +19,13 @@ class TWin32SystemDriver : public TSystemDriver {
   // AppTerminate.
   void WaitForInput() override;
   void Notify(const std::string& text, bool serious) override;
+  TNotifyPlace NotifyPlace() override;
+  void NotifyAt(const std::string& text, bool serious, const TNotifyPlace& place) override;
   TCommandResult RunCommand(const std::string& commandLine) override;
 };
+
+// The folder RunCommand takes its programs from: the system directory of the
+// Windows that runs, so the native one (Sysnative) for a 32-bit process under
+// WoW64, whose own system directory holds 32-bit programs. False, with the
+// system's error in GetLastError, when there is none.
+bool SystemProgramFolder(std::wstring* folder);
