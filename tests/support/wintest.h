@@ -16,6 +16,7 @@
 //   ReadPPM(path, image)               a binary PPM (P6, maxval 255) as TPpmImage
 //   ReadFrameCount(folder)             frame-count.txt of a frame-capture folder; -1 when absent
 //   RectIn(hwnd, reference)            hwnd's rectangle in reference's client coordinates (its parent's by default)
+//   IconRGB(icon, size)                an icon drawn on white at size × size, as RGB bytes (empty: not drawn)
 //   Key(vk, flags), Mouse(at, flags)   SendInput records: a key, the mouse at a point of the screen
 //   TThread(body)                      a thread running body, joined when it goes
 //
@@ -271,6 +272,40 @@ inline long ReadFrameCount(const std::wstring& folder) {
   if (std::fscanf(file, "%ld", &count) != 1) count = -1;
   std::fclose(file);
   return count;
+}
+
+// An icon's picture as the system draws it (DrawIconEx, mask applied) on
+// white at size × size pixels: RGB, top row first. Empty when the handle
+// cannot be drawn in this process.
+inline std::vector<std::uint8_t> IconRGB(HICON icon, int size) {
+  std::vector<std::uint8_t> rgb;
+  if (icon == nullptr || size <= 0) return rgb;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, size, size};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (bits && DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL)) {
+    GdiFlush();
+    const auto* bgra = static_cast<const std::uint8_t*>(bits);
+    rgb.reserve(static_cast<std::size_t>(size) * size * 3);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(size) * size; ++i, bgra += 4) {
+      rgb.insert(rgb.end(), {bgra[2], bgra[1], bgra[0]});
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return rgb;
 }
 
 // A key as the keyboard sends it (flags: 0 down, KEYEVENTF_KEYUP up).
