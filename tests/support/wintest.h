@@ -19,6 +19,7 @@
 //   IconRGB(icon, size)                an icon drawn on white at size × size, as RGB bytes (empty: not drawn)
 //   Key(vk, flags), Mouse(at, flags)   SendInput records: a key, the mouse at a point of the screen
 //   TThread(body)                      a thread running body, joined when it goes
+//   TWatchdog(what, ms)                ends the process, naming what, unless it goes within ms
 //
 // Frame capture: a program's test variant linked with the frame_capture
 // object library writes frame-latest.ppm and frame-count.txt into the folder
@@ -65,12 +66,16 @@ inline bool IsWine() {
 }
 
 // Dispatches the calling thread's messages (so windows of this thread keep
-// working) until predicate() holds or timeoutMs has passed.
+// working) until predicate() holds or timeoutMs has passed. The deadline
+// holds also when the messages never run out (a window that never
+// validates its area gets WM_PAINT for ever): predicate() is asked at least
+// every 20 ms.
 inline bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   for (;;) {
+    const ULONGLONG batchEnd = GetTickCount64() + 20;
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (GetTickCount64() < batchEnd && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
@@ -357,6 +362,47 @@ class TThread {
   }
   std::function<void()> body_;
   HANDLE handle_;
+};
+
+// For a wait the test cannot bound by itself, such as the platform's
+// WaitEvent, which returns only once an event comes (and under a fault may
+// never come back from inside the system's modal loops): unless the
+// watchdog is gone within ms, it writes "gave up after <ms> ms waiting for
+// <what>" to standard error and ends the process with status 3, so the test
+// fails at once instead of at the test runner's limit.
+class TWatchdog {
+ public:
+  TWatchdog(std::string what, DWORD ms)
+      : what_(std::move(what)), ms_(ms), gone_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    thread_ = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+  }
+  ~TWatchdog() {
+    SetEvent(gone_);
+    if (thread_) {
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+    }
+    CloseHandle(gone_);
+  }
+  TWatchdog(const TWatchdog&) = delete;
+  TWatchdog& operator=(const TWatchdog&) = delete;
+
+ private:
+  static DWORD WINAPI Watch(void* self) {
+    auto* dog = static_cast<TWatchdog*>(self);
+    if (WaitForSingleObject(dog->gone_, dog->ms_) == WAIT_TIMEOUT) {
+      std::fprintf(stderr, "\ngave up after %lu ms waiting for %s\n", static_cast<unsigned long>(dog->ms_),
+                   dog->what_.c_str());
+      std::fflush(stderr);
+      std::fflush(stdout);
+      TerminateProcess(GetCurrentProcess(), 3);
+    }
+    return 0;
+  }
+  std::string what_;
+  DWORD ms_;
+  HANDLE gone_;
+  HANDLE thread_ = nullptr;
 };
 
 }  // namespace wintest
