@@ -17,6 +17,9 @@ constexpr wchar_t kTitle[] = L"Corvane";
 constexpr DWORD kStartMs = 20000;  // Wine's first OpenGL context in a fresh prefix is slow
 constexpr DWORD kStepMs = 20000;   // two taskkill runs under Wine take a few seconds
 constexpr DWORD kExitMs = 10000;
+// From its "Close" button, made after the canvas and its OpenGL context,
+// to its loop's first wait: only the hotkey is left to register.
+constexpr DWORD kIdleMs = 5000;
 
 using wintest::BesideTests;
 
@@ -49,7 +52,10 @@ class TKillSwitch {
       return "the window got no \"Close\" button";
     }
     canvas = GetParent(button);
-    if (WaitForInputIdle(process.handle, kStartMs) != 0) return "the program never waited for input";
+    if (WaitForInputIdle(process.handle, kIdleMs) != 0) {
+      return "the program did not wait for input within " + std::to_string(kIdleMs) +
+             " ms of showing its \"Close\" button";
+    }
     return "";
   }
 
