@@ -6,6 +6,7 @@
 // y & 255, blue = (x >> 8) | (y >> 8) << 4), so any misplaced pixel shows.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cwchar>
 #include <cmath>
@@ -603,6 +604,52 @@ TEST_F(CanvasScrollDrag, CanvasAndStatusFollowTheThumbWhileTheButtonIsHeld) {
   const int position = ScrollState(app.horizontalBar).position;
   EXPECT_TRUE(wintest::WaitUntil([&] { return app.Status() == StatusFor(position, 0); }, kEventMs))
       << Narrow(app.Status()) << ", bar at " << position;
+}
+
+// The thumb dragged back and forth at a steady pace, a move every 5 ms (a
+// mouse of 200 reports a second; players' mice send more), never resting: the
+// system's tracking loop then hands out WM_PAINT only when no input waits,
+// so a canvas painted only from its paints would fall behind the thumb or
+// stand still until the button is let go. While it is held, the canvas must
+// be shown again and again at new places.
+TEST_F(CanvasScrollDrag, CanvasFollowsAThumbThatNeverRests) {
+  const POINT thumb = {bar.left + arrow + 10, middle};
+  wintest::SendOne(wintest::Mouse(thumb, 0));
+  wintest::SendOne(wintest::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
+  const long framesBefore = app.Frames();
+
+  // The canvas's place is set by the paint that presents it, so each move
+  // of the canvas seen is a frame shown somewhere new.
+  std::atomic<bool> moving{true};
+  std::atomic<int> moves{0};
+  wintest::TThread watcher([&] {
+    LONG place = app.CanvasOrigin().x;
+    while (moving) {
+      const LONG now = app.CanvasOrigin().x;
+      if (now != place) ++moves;
+      place = now;
+      Sleep(1);
+    }
+  });
+  int offset = 0, step = 3;
+  for (int move = 0; move < 400; ++move) {
+    offset += step;
+    if (offset >= 90 || offset <= 0) step = -step;
+    wintest::SendOne(wintest::Mouse({thumb.x + offset, thumb.y}, 0));
+    Sleep(5);
+  }
+  moving = false;
+  watcher.Join();
+  const bool held = LeftButtonHeld();
+  const long framesHeld = app.Frames();
+  wintest::SendOne(wintest::Mouse({thumb.x + offset, thumb.y}, MOUSEEVENTF_LEFTUP));
+
+  ASSERT_TRUE(held) << "the button was let go during the drag";
+  // About 65 where the canvas follows (under Wine, with each frame read
+  // back for the test), three or four where it waits for the tracking
+  // loop's paints.
+  EXPECT_GE(moves.load(), 20) << "times the canvas moved while the thumb moved for 2 s; frames presented: "
+                       << framesHeld - framesBefore;
 }
 
 // The right arrow held down: the bar repeats its step while it is held, and

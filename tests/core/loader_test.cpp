@@ -84,6 +84,11 @@ const TImageCase kImageCases[] = {
     {"interlaced.png", TOutcome::Loaded, TPixelFormat::RGB888, 9, 9, 0, InterlacedProbes()},
     {"truncated.png", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
     {"bad_crc.png", TOutcome::Failed, {}, 0, 0, 0, {}, "CRC"},
+    // After the pixels: an end left off loads, as a JPEG without its end
+    // marker does; a damaged end does not.
+    {"no_end.png", TOutcome::Loaded, TPixelFormat::RGB888, 16, 16, 0,
+     {{0, 0, Rgba(0, 0, 99)}, {15, 15, Rgba(240, 240, 99)}}},
+    {"end_bad_crc.png", TOutcome::Failed, {}, 0, 0, 0, {}, "CRC"},
     {"wrong_signature.png", TOutcome::NotAPicture},
     {"empty.png", TOutcome::NotAPicture},
     // 65535 × 65535: over libpng's user limit, refused while reading IHDR.

@@ -1,12 +1,16 @@
-// A Downloads folder that holds an opengl32.dll and a comctl32.dll beside the
-// program: Windows looks for a DLL that is not one of its known DLLs in the
-// executable's folder first. Each program, copied into such a folder and
-// started there, must run (its window complete, its loop waiting for input)
-// without loading either stand-in.
+// A Downloads folder that holds an opengl32.dll, a comctl32.dll and a
+// uxtheme.dll beside the program: Windows looks for a DLL that is not one of
+// its known DLLs in the executable's folder first. Each program, copied into
+// such a folder and started there, must run (its window complete, its loop
+// waiting for input) without loading any stand-in. The first two are the
+// ones the programs delay-load, which the search's fallback would also load
+// from the system folder by their full paths; uxtheme is loaded later by the
+// system itself, by name (for the themed controls), and only the default DLL
+// directories the programs set at start keep it out of their folder.
 //
 // NOTE: plain Wine finds a planted DLL but runs its own builtin in its place,
-// which would hide the fault; the load order "native, then builtin" for
-// opengl32 and comctl32 makes it prefer the file it finds, as Windows does.
+// which would hide the fault; the load order "native, then builtin" for the
+// three makes it prefer the file it finds, as Windows does.
 // WINEDLLOVERRIDES would say so, but Wine 8.0 reads it only from the Unix
 // environment a process is started with, and a process started by another
 // Wine process does not get it; so the tests set the same order in the
@@ -30,7 +34,7 @@
 namespace {
 
 constexpr DWORD kStartMs = 20000;  // Wine's first OpenGL context in a fresh prefix is slow
-constexpr const wchar_t* kPlantedDlls[] = {L"opengl32.dll", L"comctl32.dll"};
+constexpr const wchar_t* kPlantedDlls[] = {L"opengl32.dll", L"comctl32.dll", L"uxtheme.dll"};
 
 // Under Wine, the load order above for one program while it lives.
 class TWineSearchesAsWindows {
@@ -45,6 +49,7 @@ class TWineSearchesAsWindows {
     }
     for (const auto& [dll, order] : {std::pair<const wchar_t*, const wchar_t*>{L"opengl32", L"native,builtin"},
                                      {L"comctl32", L"native,builtin"},
+                                     {L"uxtheme", L"native,builtin"},
                                      {L"winedbg.exe", L""}}) {
       RegSetValueExW(overrides, dll, 0, REG_SZ, reinterpret_cast<const BYTE*>(order),
                      static_cast<DWORD>((wcslen(order) + 1) * sizeof(wchar_t)));
@@ -140,7 +145,7 @@ TEST(DllPlanting, AProgramThatImportsTheDllsAtStartUpLoadsThePlantedOnes) {
   ASSERT_TRUE(control) << "could not start planting_control.exe: error " << control.error;
   DWORD code = 0;
   ASSERT_TRUE(wintest::WaitExit(control, kStartMs, &code)) << "planting_control.exe did not end";
-  EXPECT_EQ(Narrow(Joined(folder.Loaded())), "opengl32.dll, comctl32.dll");
+  EXPECT_EQ(Narrow(Joined(folder.Loaded())), "opengl32.dll, comctl32.dll, uxtheme.dll");
 }
 
 struct TChildSearch {

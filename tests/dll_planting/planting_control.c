@@ -1,10 +1,11 @@
-/* The control case of the planting tests: a program that imports opengl32
-   and comctl32 the ordinary way, at start-up, as the programs did before
-   they delay-loaded them. Beside the stand-ins it must load them, or the
-   folder the tests make would show nothing. */
+/* The control case of the planting tests: a program that imports opengl32,
+   comctl32 and uxtheme the ordinary way, at start-up, as the programs did
+   before they delay-loaded the first two. Beside the stand-ins it must load
+   them, or the folder the tests make would show nothing. */
 #include <windows.h>
 #include <commctrl.h>
 #include <GL/gl.h>
+#include <uxtheme.h>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
   (void)instance;
@@ -12,5 +13,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
   (void)commandLine;
   (void)show;
   InitCommonControls();
-  return (int)glGetError();
+  return (int)glGetError() + (IsThemeActive() ? 1 : 0);
 }

@@ -19,6 +19,9 @@ constexpr DWORD kStartMs = 20000;  // Wine's first OpenGL context in a fresh pre
 constexpr DWORD kStepMs = 20000;   // two taskkill runs under Wine take a few seconds
 constexpr DWORD kExitMs = 10000;
 constexpr DWORD kShowMs = 5000;    // a box's pixels on the screen once it is open
+// From its "Close" button, made after the canvas and its OpenGL context,
+// to its loop's first wait: only the hotkey is left to register.
+constexpr DWORD kIdleMs = 5000;
 
 using wintest::BesideTests;
 
@@ -51,7 +54,10 @@ class TKillSwitch {
       return "the window got no \"Close\" button";
     }
     canvas = GetParent(button);
-    if (WaitForInputIdle(process.handle, kStartMs) != 0) return "the program never waited for input";
+    if (WaitForInputIdle(process.handle, kIdleMs) != 0) {
+      return "the program did not wait for input within " + std::to_string(kIdleMs) +
+             " ms of showing its \"Close\" button";
+    }
     return "";
   }
 

@@ -70,64 +70,42 @@ TEST_F(KillSwitchStartup, CanvasCoversTheWindowAndHoldsTheCloseButton) {
   EXPECT_EQ(gui.hwndFocus, app.canvas);
 }
 
-// The pixels of an icon as 32-bit BGRA rows, with its mask applied.
-std::vector<std::uint32_t> IconPixels(HICON icon, int size) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size, 0);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT all{0, 0, size, size};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  if (DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL)) {
-    GdiFlush();
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = p[i] & 0xFFFFFF;
-  } else {
-    pixels.clear();
-  }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
 // The kit gives its window class the executable's icon 101, large and
-// small; the window shows them in its caption and the taskbar.
-TEST_F(KillSwitchStartup, WindowShowsOurIcon) {
-  const auto big = reinterpret_cast<HICON>(GetClassLongPtrW(app.window, GCLP_HICON));
-  const auto small = reinterpret_cast<HICON>(GetClassLongPtrW(app.window, GCLP_HICONSM));
-  if (big == nullptr && wintest::IsWine()) {
-    // NOTE: Wine keeps a window class's icons, and the pictures of every
-    // icon handle, in the process that made them: another process reads
-    // neither (GetClassLongPtr gives 0, DrawIconEx refuses the handle).
-    // Windows gives both. The icon group itself is checked in the
-    // resources test.
-    GTEST_SKIP() << "Wine does not show a window class's icon to another process";
-  }
-  ASSERT_NE(big, nullptr) << "the window class has no icon";
-  ASSERT_NE(small, nullptr) << "the window class has no small icon";
+// small; the window shows them in its caption and the taskbar. The test
+// variant draws its class's icons from inside (as frame capture does), so
+// this holds under Wine too, where another process cannot read them.
+TEST(KillSwitchIcon, WindowClassShowsIconGroup101) {
+  const std::wstring captures = wintest::NewTempFolder(L"killswitch-icons");
+  {
+    TKillSwitch probe;
+    ASSERT_EQ(probe.Start(L"killswitch_probe.exe", {{L"PLATFORM_FRAME_CAPTURE", captures}}), "");
+    ASSERT_TRUE(wintest::WaitUntil([&] { return wintest::ReadFrameCount(captures) >= 1; }, kStepMs))
+        << "killswitch_probe presented no frame within " << kStepMs << " ms";
 
-  HMODULE exe = LoadLibraryExW(BesideTests(L"killswitch.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(exe, nullptr);
-  for (const auto& [shown, size] : {std::pair<HICON, int>{big, GetSystemMetrics(SM_CXICON)},
-                                    std::pair<HICON, int>{small, 16}}) {
-    HICON ours = static_cast<HICON>(LoadImageW(exe, MAKEINTRESOURCEW(101), IMAGE_ICON, size, size, 0));
-    ASSERT_NE(ours, nullptr);
-    const std::vector<std::uint32_t> expected = IconPixels(ours, size);
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(IconPixels(shown, size), expected) << size << "-pixel icon";
-    DestroyIcon(ours);
+    HMODULE exe = LoadLibraryExW(BesideTests(L"killswitch.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(exe, nullptr);
+    const struct {
+      const wchar_t* file;
+      int size;
+    } shown[] = {{L"icon-large.ppm", GetSystemMetrics(SM_CXICON)}, {L"icon-small.ppm", 16}};
+    for (const auto& icon : shown) {
+      wintest::TPpmImage image;
+      ASSERT_TRUE(wintest::ReadPPM(captures + L"\\" + icon.file, image))
+          << "the window class has no " << icon.size << "-pixel icon";
+      HICON ours = static_cast<HICON>(LoadImageW(exe, MAKEINTRESOURCEW(101), IMAGE_ICON, icon.size, icon.size, 0));
+      ASSERT_NE(ours, nullptr);
+      const std::vector<std::uint8_t> expected = wintest::IconRGB(ours, icon.size);
+      DestroyIcon(ours);
+      ASSERT_FALSE(expected.empty());
+      EXPECT_EQ(image.width, icon.size);
+      EXPECT_TRUE(image.rgb == expected) << "the " << icon.size << "-pixel icon is not icon 101's";
+    }
+    FreeLibrary(exe);
   }
-  FreeLibrary(exe);
+  for (const wchar_t* file : {L"frame-latest.ppm", L"frame-count.txt", L"icon-large.ppm", L"icon-small.ppm"}) {
+    DeleteFileW((captures + L"\\" + file).c_str());
+  }
+  RemoveDirectoryW(captures.c_str());
 }
 
 TEST_F(KillSwitchStartup, HoldsAltPSystemWide) {

@@ -3,6 +3,10 @@
 // of the process is written there as
 //   frame-latest.ppm  binary PPM (P6, RGB, top row first) of the last frame
 //   frame-count.txt   the number of frames presented so far, in decimal
+//   icon-large.ppm, icon-small.ppm
+//                     the icons of the presenting window's class, drawn on
+//                     white at SM_CXICON and at 16 pixels (written once,
+//                     before the first frame's count)
 // Each file is written under a temporary name and then moved over the old
 // one, so a test that reads it never sees half a file. The observer is
 // installed by a static initialiser, so a program needs no change: linking
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "platform/win32/gl_driver.h"
+#include "wintest.h"
 
 namespace {
 
@@ -31,10 +36,31 @@ bool WriteReplacing(const std::wstring& path, const void* data, std::size_t size
   return ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-void CaptureFrame(HWND, const TPixmap& frame) {
+std::vector<unsigned char> PpmHeader(int width, int height) {
   char header[64];
-  const int headerLength = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", frame.width, frame.height);
-  std::vector<unsigned char> ppm(header, header + headerLength);
+  const int headerLength = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", width, height);
+  return std::vector<unsigned char>(header, header + headerLength);
+}
+
+// NOTE: Wine keeps a class's icon handles, and their pictures, in the
+// process that made them: another process reads 0 from GetClassLongPtr, and
+// DrawIconEx refuses the handle. So the program shows them from inside.
+void CaptureIcon(const wchar_t* name, HICON icon, int size) {
+  const std::vector<std::uint8_t> rgb = wintest::IconRGB(icon, size);
+  if (rgb.empty()) return;
+  std::vector<unsigned char> ppm = PpmHeader(size, size);
+  ppm.insert(ppm.end(), rgb.begin(), rgb.end());
+  WriteReplacing(captureFolder + L"\\" + name, ppm.data(), ppm.size());
+}
+
+void CaptureFrame(HWND canvas, const TPixmap& frame) {
+  if (framesPresented == 0) {
+    const HWND window = GetAncestor(canvas, GA_ROOT);
+    CaptureIcon(L"icon-large.ppm", reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON)),
+                GetSystemMetrics(SM_CXICON));
+    CaptureIcon(L"icon-small.ppm", reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM)), 16);
+  }
+  std::vector<unsigned char> ppm = PpmHeader(frame.width, frame.height);
   ppm.reserve(ppm.size() + static_cast<std::size_t>(frame.width) * frame.height * 3);
   for (int y = 0; y < frame.height; ++y) {
     const std::uint8_t* pixel = frame.Row(y);

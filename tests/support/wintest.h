@@ -20,8 +20,10 @@
 //   ReadScreen(rect, image)            what the screen shows in rect (screen coordinates) as TPpmImage
 //   ReadFrameCount(folder)             frame-count.txt of a frame-capture folder; -1 when absent
 //   RectIn(hwnd, reference)            hwnd's rectangle in reference's client coordinates (its parent's by default)
+//   IconRGB(icon, size)                an icon drawn on white at size × size, as RGB bytes (empty: not drawn)
 //   Key(vk, flags), Mouse(at, flags)   SendInput records: a key, the mouse at a point of the screen
 //   TThread(body)                      a thread running body, joined when it goes
+//   TWatchdog(what, ms)                ends the process, naming what, unless it goes within ms
 //
 // Frame capture: a program's test variant linked with the frame_capture
 // object library writes frame-latest.ppm and frame-count.txt into the folder
@@ -80,12 +82,16 @@ inline int WineMajor() {
 }
 
 // Dispatches the calling thread's messages (so windows of this thread keep
-// working) until predicate() holds or timeoutMs has passed.
+// working) until predicate() holds or timeoutMs has passed. The deadline
+// holds also when the messages never run out (a window that never
+// validates its area gets WM_PAINT for ever): predicate() is asked at least
+// every 20 ms.
 inline bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   for (;;) {
+    const ULONGLONG batchEnd = GetTickCount64() + 20;
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (GetTickCount64() < batchEnd && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
@@ -403,6 +409,40 @@ inline long ReadFrameCount(const std::wstring& folder) {
   return count;
 }
 
+// An icon's picture as the system draws it (DrawIconEx, mask applied) on
+// white at size × size pixels: RGB, top row first. Empty when the handle
+// cannot be drawn in this process.
+inline std::vector<std::uint8_t> IconRGB(HICON icon, int size) {
+  std::vector<std::uint8_t> rgb;
+  if (icon == nullptr || size <= 0) return rgb;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, size, size};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (bits && DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL)) {
+    GdiFlush();
+    const auto* bgra = static_cast<const std::uint8_t*>(bits);
+    rgb.reserve(static_cast<std::size_t>(size) * size * 3);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(size) * size; ++i, bgra += 4) {
+      rgb.insert(rgb.end(), {bgra[2], bgra[1], bgra[0]});
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return rgb;
+}
+
 // A key as the keyboard sends it (flags: 0 down, KEYEVENTF_KEYUP up).
 inline INPUT Key(WORD key, DWORD flags) {
   INPUT input{};
@@ -452,6 +492,47 @@ class TThread {
   }
   std::function<void()> body_;
   HANDLE handle_;
+};
+
+// For a wait the test cannot bound by itself, such as the platform's
+// WaitEvent, which returns only once an event comes (and under a fault may
+// never come back from inside the system's modal loops): unless the
+// watchdog is gone within ms, it writes "gave up after <ms> ms waiting for
+// <what>" to standard error and ends the process with status 3, so the test
+// fails at once instead of at the test runner's limit.
+class TWatchdog {
+ public:
+  TWatchdog(std::string what, DWORD ms)
+      : what_(std::move(what)), ms_(ms), gone_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    thread_ = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+  }
+  ~TWatchdog() {
+    SetEvent(gone_);
+    if (thread_) {
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+    }
+    CloseHandle(gone_);
+  }
+  TWatchdog(const TWatchdog&) = delete;
+  TWatchdog& operator=(const TWatchdog&) = delete;
+
+ private:
+  static DWORD WINAPI Watch(void* self) {
+    auto* dog = static_cast<TWatchdog*>(self);
+    if (WaitForSingleObject(dog->gone_, dog->ms_) == WAIT_TIMEOUT) {
+      std::fprintf(stderr, "\ngave up after %lu ms waiting for %s\n", static_cast<unsigned long>(dog->ms_),
+                   dog->what_.c_str());
+      std::fflush(stderr);
+      std::fflush(stdout);
+      TerminateProcess(GetCurrentProcess(), 3);
+    }
+    return 0;
+  }
+  std::string what_;
+  DWORD ms_;
+  HANDLE gone_;
+  HANDLE thread_ = nullptr;
 };
 
 }  // namespace wintest

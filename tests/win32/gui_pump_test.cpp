@@ -74,6 +74,7 @@ TEST_F(PumpTest, EventsRaisedWhileAScrollBarTracksTheHeldButtonReachWaitEvent) {
 
   int moved = 0;
   bool heldThroughout = true;
+  wintest::TWatchdog positions("three positions of the dragged slider from WaitEvent", kWaitEventMs);
   while (moved < 3 && !rescued) {
     if (WaitEvent() != GadgetAction || CurrentEvent().source != slider) continue;
     ++moved;
@@ -90,7 +91,10 @@ TEST_F(PumpTest, EventsRaisedWhileAScrollBarTracksTheHeldButtonReachWaitEvent) {
   mover.Join();
   // Once the tracking loop has ended, the wait dispatches as before.
   ASSERT_TRUE(PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0));
-  while (WaitEvent() != WindowClose) {
+  {
+    wintest::TWatchdog close("the posted close request from WaitEvent after the drag", kWaitEventMs);
+    while (WaitEvent() != WindowClose) {
+    }
   }
   EXPECT_EQ(CurrentEvent().source, window);
   EXPECT_FALSE(LeftButtonHeld());
@@ -128,11 +132,20 @@ TEST_F(PumpTest, ABoxOpenedDuringADragEndsTheDragWithIt) {
     PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0);
   });
 
-  while (WaitEvent() != GadgetAction || CurrentEvent().source != slider) {
+  {
+    wintest::TWatchdog action("a position of the dragged slider from WaitEvent", kWaitEventMs);
+    while (WaitEvent() != GadgetAction || CurrentEvent().source != slider) {
+    }
   }
-  driver_.Notify("a box in the middle of a drag", false);
+  {
+    wintest::TWatchdog dismissed("the box opened during the drag to be dismissed", kWaitEventMs);
+    driver_.Notify("a box in the middle of a drag", false);
+  }
   const int afterBox = slider->SliderPosition();
-  while (WaitEvent() != WindowClose) {
+  {
+    wintest::TWatchdog close("the close request posted after the box, from WaitEvent", kWaitEventMs);
+    while (WaitEvent() != WindowClose) {
+    }
   }
   user.Join();
   EXPECT_GT(afterBox, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,14 +23,31 @@
 constexpr int kResizableFrame = WindowTitleBar | WindowResizable;
 constexpr int kFullFrame = WindowTitleBar | WindowResizable | WindowMenu | WindowStatus;
 
+// The bound of a wait for WaitEvent, kept by a wintest::TWatchdog: WaitEvent
+// itself waits as long as no event comes.
+constexpr DWORD kWaitEventMs = 15000;
+
 inline HWND NativeHandle(TGadget* gadget) { return reinterpret_cast<HWND>(gadget->Query(QueryFrameHandle)); }
 
-// Dispatches every message the thread has until it has none.
+// Dispatches every message the thread has until it has none. Should they
+// not run out within 5 s (a window that never validates its area is sent
+// WM_PAINT for ever), every later pump of the test program would wait as
+// long: it ends at once, naming the message, with status 3.
 inline void PumpMessages() {
+  const ULONGLONG deadline = GetTickCount64() + 5000;
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
+    if (GetTickCount64() >= deadline) {
+      std::fprintf(stderr,
+                   "\ngave up after 5000 ms waiting for the thread's messages to run out; the last was 0x%04X"
+                   " for window %p (0x000F is WM_PAINT)\n",
+                   message.message, static_cast<void*>(message.hwnd));
+      std::fflush(stdout);
+      std::fflush(stderr);
+      TerminateProcess(GetCurrentProcess(), 3);
+    }
   }
 }
 

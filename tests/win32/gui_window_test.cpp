@@ -251,7 +251,10 @@ TEST_F(WindowTest, WaitEventReturnsWhenAMessageRaisesAnEvent) {
   Settle();
   HANDLE poster = CreateThread(nullptr, 0, PostCloseRequestLater, NativeHandle(window), 0, nullptr);
   ASSERT_NE(poster, nullptr);
-  EXPECT_EQ(WaitEvent(), WindowClose);
+  {
+    wintest::TWatchdog close("the close request posted from another thread, from WaitEvent", kWaitEventMs);
+    EXPECT_EQ(WaitEvent(), WindowClose);
+  }
   EXPECT_EQ(CurrentEvent().source, window);
   WaitForSingleObject(poster, INFINITE);
   CloseHandle(poster);

@@ -280,7 +280,10 @@ TEST_F(NotifyTest, OwnedByTheActiveWindowAndGivesTheFocusBack) {
 
   TSeenBox seen;
   std::unique_ptr<TThread> watcher = WatchForBox(seen);
-  TWin32SystemDriver().Notify("Something happened \xE2\x80\x94 done", false);
+  {
+    wintest::TWatchdog dismissed("the box \"Something happened\" to be found and dismissed", 15000);
+    TWin32SystemDriver().Notify("Something happened \xE2\x80\x94 done", false);
+  }
   watcher->Join();
 
   ASSERT_TRUE(seen.found);
@@ -338,7 +341,10 @@ TEST_F(NotifyTest, SeriousNotificationWithoutActiveWindow) {
     TWin32SystemDriver().Notify("Careful", true);
     focusAfter = GetFocus();
   });
-  notifier.Join();
+  {
+    wintest::TWatchdog dismissed("the box \"Careful\" to be found and dismissed", 15000);
+    notifier.Join();
+  }
   watcher->Join();
 
   ASSERT_TRUE(seen.found);

@@ -39,6 +39,8 @@ struct TPngSession {
   int colorType;
   int bitDepth;
   std::size_t rowBytes;
+  bool rowsRead;     // png_read_image has returned: every row is in the pixmap
+  bool streamEnded;  // the stream gave fewer bytes than libpng asked for
 };
 
 // Keeps a message of libpng's in a fixed buffer of the session, cut to fit.
@@ -76,7 +78,10 @@ void PngFree(png_structp, png_voidp block) { std::free(block); }
 
 void PngRead(png_structp png, png_bytep data, png_size_t length) {
   TPngSession* session = static_cast<TPngSession*>(png_get_io_ptr(png));
-  if (session->stream->Read(data, length) != length) png_error(png, "picture is truncated");
+  if (session->stream->Read(data, length) != length) {
+    session->streamEnded = true;
+    png_error(png, "picture is truncated");
+  }
 }
 
 }  // extern "C"
@@ -120,9 +125,15 @@ bool PngReadHeader(TPngSession* session) {
   return true;
 }
 
+// The picture is whole once png_read_image has returned: libpng has then
+// read the pixel data to the end of its compressed stream and checked its
+// checksums. What follows is still read and checked to the end chunk (a
+// damaged chunk there fails the picture), but a file that simply stops
+// after its pixels loads, as a JPEG without its end marker does.
 bool PngReadPixels(TPngSession* session, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(session->png)) != 0) return false;
+  if (setjmp(png_jmpbuf(session->png)) != 0) return session->rowsRead && session->streamEnded;
   png_read_image(session->png, rows);
+  session->rowsRead = true;
   png_read_end(session->png, nullptr);
   return true;
 }
