@@ -1,6 +1,6 @@
 // The floor for the kill: the two taskkill commands the hotkey runs, back to
 // back, started the way the platform starts a command (by full path from the
-// system directory, waiting for each to end), and nothing else.
+// system's own program folder, waiting for each to end), and nothing else.
 //
 //   floor_kill <ready event> <go event>
 //
@@ -40,7 +40,20 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wchar_t directory[MAX_PATH];
   const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return 2;
-  const std::wstring systemDirectory(directory, length);
+  std::wstring systemDirectory(directory, length);
+  // As the platform does: a 32-bit process under WoW64 takes the native
+  // folder's taskkill, which can end a 64-bit game.
+  BOOL wow64 = FALSE;
+  if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) {
+    const UINT windowsLength = GetWindowsDirectoryW(directory, MAX_PATH);
+    if (windowsLength != 0 && windowsLength < MAX_PATH) {
+      std::wstring native(directory, windowsLength);
+      if (native.back() != L'\\') native += L'\\';
+      native += L"Sysnative";
+      const DWORD attributes = GetFileAttributesW(native.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) systemDirectory = native;
+    }
+  }
 
   SetEvent(ready);
   WaitForSingleObject(go, INFINITE);
