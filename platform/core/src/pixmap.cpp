@@ -4,6 +4,10 @@
 #include <cassert>
 #include <new>
 
+#include "platform/state.h"
+
+std::uint64_t TPixmap::TGeneration::Next() { return ++PlatformState().lastPixmapGeneration; }
+
 int BytesPerPixel(TPixelFormat format) {
   switch (format) {
     case TPixelFormat::I8: return 1;
