@@ -69,6 +69,19 @@ void TWindowsPanel::Activate(int command) {
   }
 }
 
+// NOTE: while a window asks to hear when the pointer leaves it, Wine polls
+// the pointer several times a second for as long as it rests there, each
+// poll waking the program (about 360 wake-ups in 10 s, where a window that
+// did not ask has none); so a panel asks only when the program wants the
+// events.
+void TWindowsPanel::TrackPointer(bool enterAndLeave) {
+  trackPointer_ = enterAndLeave;
+  if (enterAndLeave || !pointerInside_ || hwnd_ == nullptr) return;
+  pointerInside_ = false;
+  TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE | TME_CANCEL, hwnd_, 0};
+  TrackMouseEvent(&track);
+}
+
 bool TWindowsPanel::AttachGraphics(int flags) {
   if (!canvas_ || hwnd_ == nullptr) return false;
   std::string why;
@@ -150,7 +163,7 @@ bool TWindowsPanel::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
       return true;
 
     case WM_MOUSEMOVE:
-      if (!pointerInside_) {
+      if (trackPointer_ && !pointerInside_) {
         pointerInside_ = true;
         // Asks the system for one WM_MOUSELEAVE when the pointer goes.
         TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd_, 0};
@@ -161,6 +174,7 @@ bool TWindowsPanel::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
       return true;
 
     case WM_MOUSELEAVE: {
+      if (!pointerInside_) return true;  // not asked for, or cancelled
       pointerInside_ = false;
       POINT at;
       GetCursorPos(&at);
