@@ -341,12 +341,12 @@ class TGLDriver : public TGraphicsDriver {
     } else {
       glFlush();
     }
+    if (state.presentObserver) state.presentObserver(current->Window());
     // The whole canvas is shown now, so whatever of it was waiting to be
     // painted is done. NOTE: moving a canvas (canvasscroll's scrolling)
     // exposes a strip of it, and the WM_PAINT that brings would present
     // the same frame a second time.
     ValidateRect(current->Window(), nullptr);
-    if (state.presentObserver) state.presentObserver(current->Window());
   }
 };
 

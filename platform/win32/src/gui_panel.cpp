@@ -113,10 +113,10 @@ LRESULT TWindowsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (canvas_) {
         // Validated at once, so the system asks once; the program draws and
-        // presents when it takes the event.
-        PAINTSTRUCT paint;
-        BeginPaint(hwnd, &paint);
-        EndPaint(hwnd, &paint);
+        // presents when it takes the event. ValidateRect, not BeginPaint:
+        // nothing is drawn here, and under Wine BeginPaint's device context
+        // costs server calls at every paint.
+        ValidateRect(hwnd, nullptr);
         PostGadgetEvent(GadgetPaint, this);
         return 0;
       }
