@@ -71,7 +71,7 @@ void TWindowsPanel::Activate(int command) {
 
 // NOTE: while a window asks to hear when the pointer leaves it, Wine polls
 // the pointer several times a second for as long as it rests there, each
-// poll waking the program (about 360 wake-ups in 10 s, where a window that
+// poll waking the program (370 to 380 wake-ups in 10 s, where a window that
 // did not ask has none); so a panel asks only when the program wants the
 // events.
 void TWindowsPanel::TrackPointer(bool enterAndLeave) {
@@ -166,6 +166,9 @@ bool TWindowsPanel::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
       if (trackPointer_ && !pointerInside_) {
         pointerInside_ = true;
         // Asks the system for one WM_MOUSELEAVE when the pointer goes.
+        // NOTE: Wine 8 tracks nothing and posts no WM_MOUSELEAVE when the
+        // pointer is not on the window at this call (a WM_MOUSEMOVE sent by
+        // another program), where Windows reports the leave at once.
         TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd_, 0};
         TrackMouseEvent(&track);
         PostInput(MouseEnter, 0, MouseModifiers(wParam), x, y);
