@@ -10,10 +10,10 @@
 //     platform's own overhead;
 //   the bare floor (floor_gl) is the least a program can do for the case.
 //
-//   bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll|drag]
+//   bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll|drag|paint]
 //
-//   --quick  two rounds, a 1 s idle, 40 timed moves, a 100-move burst and a
-//            0.5 s drag: proves the benchmark works, says little
+//   --quick  two rounds, a 1 s idle, 40 timed moves, a 100-move burst, a
+//            0.5 s drag and 20 paints: proves the benchmark works, says little
 //   --tsv    no header; one line per row, separated by tabs: case, ours,
 //            same-work floor, ratio, bare floor, ratio, the three
 //            min–max ranges, note
@@ -21,7 +21,8 @@
 //
 // Cases: the kill (Alt+P until both stand-in games have ended), start-up to
 // the first frame, idle cost, footprint, the time from one scroll-bar move to
-// its present, a burst of moves, and the presents while a thumb is dragged.
+// its present, a burst of moves, the presents while a thumb is dragged, and
+// one paint of killswitch.
 // The programs are their benchmark variants (killswitch_bench,
 // canvasscroll_bench): the programs as shipped with present_stamp.cpp linked
 // in, which records each present in a stamp block (bench_stamp.h).
@@ -55,6 +56,7 @@ struct TOptions {
   int scrollMoves = 1000;   // the burst
   int frameMoves = 100;     // timed single moves per round and program
   DWORD dragMs = 2000;      // the button held per drag
+  int paints = 200;         // killswitch's paints, over all rounds
   std::wstring only;  // one case, or empty for all
 } options;
 
@@ -603,11 +605,11 @@ BOOL CALLBACK NoteLargestWindow(HWND hwnd, LPARAM parameter) {
   return TRUE;
 }
 
-// Where the pointer rests while a program idles. Under Wine a window that
-// asked to hear when the pointer leaves it is woken again and again while
-// the pointer is over it (Wine polls the pointer for that; Windows does
-// not), so the pointer is kept off every window, and one case puts it on
-// the program's canvas on purpose.
+// Where the pointer rests while a program idles: off every window, and in
+// one case on the program's canvas. Under Wine a window that asked to hear
+// when the pointer leaves it is woken again and again while the pointer is
+// over it (Wine polls the pointer for that; Windows does not); the
+// programs ask for nothing of the kind, so both cases should cost nothing.
 enum class TPointer { Away, OnCanvas };
 
 // Starts the program, lets it settle after its first frame, then measures
@@ -653,7 +655,7 @@ void IdleAndFootprintCases() {
     const wchar_t* exe;
     const wchar_t* sameWork;
     const char* name;
-    TRow cpu, wakeups, presents, memory, pointed;
+    TRow cpu, wakeups, presents, memory, pointed, pointedPresents;
   };
   std::vector<TProgramRows> programs;
   for (auto [exe, sameWork, name] :
@@ -669,7 +671,9 @@ void IdleAndFootprintCases() {
                         {std::string("peak working set after start-up: ") + name, TUnit::Bytes, {}, {},
                          floors},
                         {prefix + "wake-ups, " + name + ", the pointer resting on it", TUnit::Count, {}, {},
-                         std::string("one run; the pointer on its canvas (and on the floors')") + source}});
+                         std::string("one run; the pointer on its canvas (and on the floors')") + source},
+                        {prefix + "presents, " + name + ", the pointer resting on it", TUnit::Count, {}, {},
+                         "the same run"}});
   }
   for (int round = 0; round < options.idleRounds; ++round) {
     for (TProgramRows& rows : programs) {
@@ -683,15 +687,18 @@ void IdleAndFootprintCases() {
     }
   }
   for (TProgramRows& rows : programs) {
-    const double ours = Idle(rows.exe, TPointer::OnCanvas).wakeups;
-    const double floor = Idle(rows.sameWork, TPointer::OnCanvas).wakeups;
-    rows.pointed.Add(ours, floor, Idle(L"floor_gl.exe", TPointer::OnCanvas).wakeups);
+    const TIdle ours = Idle(rows.exe, TPointer::OnCanvas);
+    const TIdle floor = Idle(rows.sameWork, TPointer::OnCanvas);
+    const TIdle bare = Idle(L"floor_gl.exe", TPointer::OnCanvas);
+    rows.pointed.Add(ours.wakeups, floor.wakeups, bare.wakeups);
+    rows.pointedPresents.Add(ours.presents, floor.presents, bare.presents);
   }
   for (TProgramRows& rows : programs) {
     table.push_back(rows.cpu);
     table.push_back(rows.wakeups);
     table.push_back(rows.presents);
     table.push_back(rows.pointed);
+    table.push_back(rows.pointedPresents);
   }
   for (const auto& [exe, sameWork, name] :
        {std::tuple{L"killswitch.exe", L"floor_killswitch.exe", "killswitch.exe"},
@@ -1004,9 +1011,9 @@ void ScrollCase() {
   const std::vector<TMove> burst = Burst(options.scrollMoves);
   const std::string moves = std::to_string(options.scrollMoves);
   TRow time{"scroll burst, " + moves + " moves: until the last is presented", TUnit::Seconds, {}, {},
-            "floors: floor_gl scroll copy, floor_gl scroll, presenting as often as ours"};
-  TRow presents{"scroll burst, " + moves + " moves: presents", TUnit::Count, {}, {},
-                "moves coalesce between presents; the floors present as often"};
+            "floors: floor_canvasscroll (same messages), floor_gl scroll copy (presenting as often as ours)"};
+  TRow presents{"scroll burst, " + moves + " moves: presents per move", TUnit::Count, {}, {},
+                "moves coalesce between presents; floor_canvasscroll presents at every move"};
   TRow copies{"scroll: picture copies per present", TUnit::Count, {}, {}, "the retained frame's replay"};
   TRow draws{"scroll: DrawPixmap calls per paint", TUnit::Count, {}, {}, ""};
   TRow decodes{"scroll: picture decodes, whole run", TUnit::Count, {}, {}, "all at start-up"};
@@ -1015,65 +1022,140 @@ void ScrollCase() {
   canvasscroll.Start(L"canvasscroll_bench.exe");
   canvasscroll.WaitFirstPicture();
   const TBars bars = FindBars(canvasscroll.process.pid);
-  TProgram floor;
-  floor.Start(L"floor_gl.exe", L"scroll");
-  floor.WaitFirstPicture();
-  const HWND floorWindow = wintest::FindProcessWindow(floor.process.pid, L"Floor", kStartMs);
+  TProgram sameWork;
+  sameWork.Start(L"floor_canvasscroll.exe");
+  sameWork.WaitFirstPicture();
+  const TBars sameWorkBars = FindBars(sameWork.process.pid);
   TProgram floorCopy;
   floorCopy.Start(L"floor_gl.exe", L"scroll copy");
   floorCopy.WaitFirstPicture();
   const HWND floorCopyWindow = wintest::FindProcessWindow(floorCopy.process.pid, L"Floor", kStartMs);
-  if (!floorWindow || !floorCopyWindow) Fail("floor_gl showed no window");
+  if (!floorCopyWindow) Fail("floor_gl showed no window");
 
-  for (int round = 0; round < options.scrollRounds; ++round) {
-    // Ours, from the top-left corner.
-    SendScroll(bars, {true, 0});
-    SendScroll(bars, {false, 0});
-    canvasscroll.WaitFor(CanvasAt(0, 0), kStartMs, "canvasscroll back at 0, 0");
+  const auto perMove = [&](double count) { return count / static_cast<double>(burst.size()); };
+  // The same messages to ours and to the same-work floor, from the top-left
+  // corner; the time until the last position is presented, and the presents.
+  const auto sendBurst = [&](TProgram& program, const TBars& to, const char* what) {
+    SendScroll(to, {true, 0});
+    SendScroll(to, {false, 0});
+    program.WaitFor(CanvasAt(0, 0), kStartMs, (std::string(what) + " back at 0, 0").c_str());
     Sleep(100);
-    const TBenchStamp before = canvasscroll.Stamp();
+    const TBenchStamp before = program.Stamp();
     const LONGLONG start = BenchNow();
-    for (const TMove& move : burst) SendScroll(bars, move);
-    const TBenchStamp after = canvasscroll.WaitFor(CanvasAt(-480, -360), kStartMs, "canvasscroll's last position");
-    time.ours.push_back(Elapsed(start, after.lastPresent));
+    for (const TMove& move : burst) SendScroll(to, move);
+    const TBenchStamp after =
+        program.WaitFor(CanvasAt(-480, -360), kStartMs, (std::string(what) + "'s last position").c_str());
+    return std::tuple{Elapsed(start, after.lastPresent), before, after};
+  };
+  for (int round = 0; round < options.scrollRounds; ++round) {
+    const auto [seconds, before, after] = sendBurst(canvasscroll, bars, "canvasscroll");
+    time.ours.push_back(seconds);
     const LONG framed = after.presents - before.presents;
-    presents.ours.push_back(framed);
+    presents.ours.push_back(perMove(framed));
     copies.ours.push_back(framed ? static_cast<double>(after.blits - before.blits) / framed : 0);
     draws.ours.push_back(framed ? static_cast<double>(after.draws - before.draws) / framed : 0);
     decodes.ours.push_back(after.decodes);
 
-    // The floors: the same moves, presenting as many times as ours did,
-    // spread evenly and always after the last; once copying a picture into
-    // each frame as ours does, once without.
-    for (TProgram* program : {&floorCopy, &floor}) {
-      const HWND window = program == &floor ? floorWindow : floorCopyWindow;
-      SendMessageW(window, WM_APP + 1, 0, 1);
-      program->WaitFor(CanvasAt(0, 0), kStartMs, "floor_gl back at 0, 0");
-      Sleep(100);
-      const TBenchStamp floorBefore = program->Stamp();
-      const LONGLONG floorStart = BenchNow();
-      int x = 0, y = 0;
-      const long long count = static_cast<long long>(burst.size());
-      for (long long i = 0; i < count; ++i) {
-        (burst[i].horizontal ? x : y) = burst[i].position;
-        const bool present = (i + 1) * framed / count > i * framed / count;
-        canvasscroll_test::Send(window, WM_APP + 1, MAKEWPARAM(x, y), present ? 1 : 0);
-      }
-      const TBenchStamp floorAfter = program->WaitFor(CanvasAt(-480, -360), kStartMs, "floor_gl's last position");
-      const double seconds = Elapsed(floorStart, floorAfter.lastPresent);
-      if (program == &floor) {
-        time.bare.push_back(seconds);
-        presents.floor.push_back(floorAfter.presents - floorBefore.presents);
-      } else {
-        time.floor.push_back(seconds);
-      }
+    const auto [floorSeconds, floorBefore, floorAfter] = sendBurst(sameWork, sameWorkBars, "floor_canvasscroll");
+    time.floor.push_back(floorSeconds);
+    presents.floor.push_back(perMove(floorAfter.presents - floorBefore.presents));
+
+    // The bare floor: the same moves, presenting as many times as ours
+    // did, spread evenly and always after the last, each present copying
+    // the picture into the frame as ours does.
+    SendMessageW(floorCopyWindow, WM_APP + 1, 0, 1);
+    floorCopy.WaitFor(CanvasAt(0, 0), kStartMs, "floor_gl back at 0, 0");
+    Sleep(100);
+    const LONGLONG bareStart = BenchNow();
+    int x = 0, y = 0;
+    const long long count = static_cast<long long>(burst.size());
+    for (long long i = 0; i < count; ++i) {
+      (burst[i].horizontal ? x : y) = burst[i].position;
+      const bool present = (i + 1) * framed / count > i * framed / count;
+      canvasscroll_test::Send(floorCopyWindow, WM_APP + 1, MAKEWPARAM(x, y), present ? 1 : 0);
     }
+    const TBenchStamp bareAfter = floorCopy.WaitFor(CanvasAt(-480, -360), kStartMs, "floor_gl's last position");
+    time.bare.push_back(Elapsed(bareStart, bareAfter.lastPresent));
   }
   table.push_back(time);
   table.push_back(presents);
   table.push_back(copies);
   table.push_back(draws);
   table.push_back(decodes);
+}
+
+// --- a paint of killswitch ------------------------------------------------------------
+
+// The canvas of a killswitch window: the largest child of its frame.
+HWND LargestChild(HWND frame) {
+  HWND best = nullptr;
+  LONG bestArea = -1;
+  for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    const LONG area = (rect.right - rect.left) * (rect.bottom - rect.top);
+    if (area > bestArea) {
+      best = child;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+// What one paint of killswitch costs: its canvas invalidated from here, as
+// a window uncovering it would, until the frame is presented. killswitch
+// draws its splash and presents at every paint; floor_killswitch draws the
+// texture it uploaded once. Each waited for, the two windows side by side.
+void PaintCase() {
+  const int perRound = std::max(1, options.paints / options.scrollRounds);
+  const std::string paints = std::to_string(perRound * options.scrollRounds);
+  Progress(("killswitch: " + paints + " paints, each until presented").c_str());
+  TRow time{"killswitch paint, WM_PAINT to its present (" + paints + " paints): median", TUnit::Seconds, {}, {},
+            "the canvas invalidated from outside; floor: floor_killswitch"};
+  TRow conversions{"killswitch paint: picture conversions per paint", TUnit::Count, {}, {},
+                   "the splash converted to RGBA again"};
+  TRow uploads{"killswitch paint: texture uploads per paint", TUnit::Count, {}, {},
+               "the splash put into a texture again"};
+
+  ParkPointer();
+  TProgram ours, floor;
+  ours.Start(L"killswitch_bench.exe");
+  floor.Start(L"floor_killswitch.exe");
+  HWND canvases[2] = {};
+  TProgram* programs[2] = {&ours, &floor};
+  for (int which = 0; which < 2; ++which) {
+    programs[which]->WaitFirstPicture();
+    const HWND frame = wintest::FindProcessWindow(programs[which]->process.pid, killswitch_test::kTitle, kStartMs);
+    if (!frame) Fail("no window titled Corvane");
+    SetWindowPos(frame, nullptr, 10 + 620 * which, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    canvases[which] = LargestChild(frame);
+    if (!canvases[which]) Fail("the canvas was not found");
+  }
+  Sleep(300);
+  for (int round = 0; round < options.scrollRounds; ++round) {
+    for (int which = 0; which < 2; ++which) {
+      TProgram& program = *programs[which];
+      const TBenchStamp before = program.Stamp();
+      for (int paint = 0; paint < perRound; ++paint) {
+        const LONG presents = program.Stamp().presents;
+        const LONGLONG asked = BenchNow();
+        InvalidateRect(canvases[which], nullptr, FALSE);
+        const TBenchStamp shown =
+            program.WaitFor([&](const TBenchStamp& s) { return s.presents > presents; }, kStartMs, "a paint's present");
+        (which == 0 ? time.ours : time.floor).push_back(Elapsed(asked, shown.lastPresent));
+        Sleep(2);
+      }
+      if (which == 0) {
+        const TBenchStamp after = program.Stamp();
+        const double framed = std::max<LONG>(1, after.presents - before.presents);
+        conversions.ours.push_back((after.conversions - before.conversions) / framed);
+        uploads.ours.push_back((after.uploads - before.uploads) / framed);
+      }
+    }
+  }
+  table.push_back(time);
+  table.push_back(conversions);
+  table.push_back(uploads);
 }
 }  // namespace
 
@@ -1089,12 +1171,13 @@ int wmain(int argc, wchar_t** argv) {
       options.scrollMoves = 100;
       options.frameMoves = 20;
       options.dragMs = 500;
+      options.paints = 20;
     } else if (argument == L"--tsv") {
       options.tsv = true;
     } else if (argument == L"--only" && i + 1 < argc) {
       options.only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll|drag]\n");
+      std::fprintf(stderr, "usage: bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll|drag|paint]\n");
       return 2;
     }
   }
@@ -1114,6 +1197,7 @@ int wmain(int argc, wchar_t** argv) {
   if (wanted(L"idle")) IdleAndFootprintCases();
   if (wanted(L"scroll")) ScrollCase();
   if (wanted(L"drag")) DragCase();
+  if (wanted(L"paint")) PaintCase();
   PrintTable();
   return 0;
 }

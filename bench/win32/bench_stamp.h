@@ -20,6 +20,8 @@ struct TBenchStamp {
   LONG decodes;            // the platform's work counters at the last present
   LONG draws;              //   (the minimal programs leave them 0)
   LONG blits;
+  LONG conversions;
+  LONG uploads;
   LONG canvasX;            // the presenting canvas window's top-left corner in
   LONG canvasY;            //   its parent's client area, at the last present
   LONG newPositions;       // presents that showed the canvas elsewhere than the present before
@@ -49,7 +51,8 @@ inline LONGLONG BenchNow() {
 }
 
 // Records one present of canvas (a child window). picture: whether the
-// frame holds a picture; counters: the platform's, or null.
+// frame holds a picture; counters: the platform's (decodes, draws, blits,
+// conversions, uploads), or null.
 inline void StampPresent(TBenchStamp* stamp, HWND canvas, bool picture, const LONG* counters) {
   const LONGLONG now = BenchNow();
   RECT rect{};
@@ -62,6 +65,8 @@ inline void StampPresent(TBenchStamp* stamp, HWND canvas, bool picture, const LO
     stamp->decodes = counters[0];
     stamp->draws = counters[1];
     stamp->blits = counters[2];
+    stamp->conversions = counters[3];
+    stamp->uploads = counters[4];
   }
   stamp->canvasX = rect.left;
   stamp->canvasY = rect.top;

@@ -108,14 +108,13 @@ inline void Upload(TPicture& picture) {
 
 // A frame from black with the picture at the top-left corner, opaque: what
 // the drawing layer puts in a back buffer, the picture's texture drawn as
-// one quad (uploaded first when it is not there yet, or when upload asks
-// for it: a program that draws its pixmap again at every paint uploads it
-// again).
-inline void DrawFrame(TPicture& picture, bool upload = false) {
+// one quad (uploaded first when it is not there yet: the drawing layer
+// keeps a drawn pixmap's texture while the pixmap stays unchanged).
+inline void DrawFrame(TPicture& picture) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   if (!picture.rgba) return;
-  if (upload || picture.texture == 0) Upload(picture);
+  if (picture.texture == 0) Upload(picture);
   glBindTexture(GL_TEXTURE_2D, picture.texture);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glEnable(GL_TEXTURE_2D);

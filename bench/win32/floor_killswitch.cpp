@@ -5,8 +5,9 @@
 // Splash.jpg. A 600 × 330 frame centred as killswitch centres it, with a
 // black background and the icon, holds a 600 × 330 OpenGL child with the
 // "Close" push button on it. The JPEG is decoded once with libjpeg from
-// memory and converted to RGBA; every paint of the child copies it into the
-// back buffer and presents without vertical sync.
+// memory and converted to RGBA, and uploaded into a texture at the first
+// paint; every paint of the child draws that texture into the back buffer
+// and presents without vertical sync.
 //
 // Each present is recorded in the stamp block named by BENCH_STAMP.
 #include <windows.h>
@@ -84,8 +85,9 @@ LRESULT CALLBACK CanvasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   switch (message) {
     case WM_PAINT:
       ValidateRect(hwnd, nullptr);
-      // killswitch draws its pixmap anew at every paint: a new upload.
-      floor_common::DrawFrame(picture, true);
+      // killswitch draws its unchanged pixmap at every paint, which the
+      // drawing layer copies from the texture it made at the first.
+      floor_common::DrawFrame(picture);
       SwapBuffers(canvasDC);
       if (stamp) StampPresent(stamp, canvas, picture.rgba != nullptr, nullptr);
       return 0;

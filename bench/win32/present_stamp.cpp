@@ -15,8 +15,9 @@ std::uint32_t blitsAtLastPresent = 0;
 
 void RecordPresent(HWND canvas) {
   const TWorkCounters& work = WorkCounters();
-  const LONG counters[3] = {static_cast<LONG>(work.decodes), static_cast<LONG>(work.draws),
-                            static_cast<LONG>(work.blits)};
+  const LONG counters[5] = {static_cast<LONG>(work.decodes), static_cast<LONG>(work.draws),
+                            static_cast<LONG>(work.blits), static_cast<LONG>(work.conversions),
+                            static_cast<LONG>(work.uploads)};
   StampPresent(stamp, canvas, work.blits != blitsAtLastPresent, counters);
   blitsAtLastPresent = work.blits;
 }

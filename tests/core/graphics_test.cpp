@@ -216,26 +216,35 @@ TEST(GraphicsFrame, TheBackendHearsWhenTheFrameLetsACopyGo) {
   driver.SetGraphics(&g);
   const auto splash = Grey(0x40);
   const auto overlay = Grey(0x80);
+  const auto changing = Grey(0x60);
   driver.DrawPixmap(*splash, 0, 0);
   driver.DrawPixmap(*overlay, 1, 1);
-  driver.DrawPixmap(*splash, 0, 0);  // covers the first copy, which goes at once
-  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 0,0", "blit ff808080 at 1,1", "blit ff404040 at 0,0",
-                                 "forget ff404040"}));
-  EXPECT_EQ(driver.kept.size(), 2u);
+  driver.DrawPixmap(*changing, 2, 2);
+  changing->pixels[0] = 0x61;
+  changing->Changed();
+  driver.DrawPixmap(*changing, 2, 2);  // a new copy covers the old one, which goes at once
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 0,0", "blit ff808080 at 1,1", "blit ff606060 at 2,2",
+                                 "blit ff616161 at 2,2", "forget ff606060"}));
+  EXPECT_EQ(driver.kept.size(), 3u);
   driver.Flip(0);
-  driver.Flip(0);  // a replay keeps both
-  EXPECT_EQ(driver.kept.size(), 2u);
+  driver.Flip(0);  // a replay keeps them all
+  EXPECT_EQ(driver.kept.size(), 3u);
 
   driver.SetGraphics(&other);  // another context's frame leaves this one's alone
   driver.DrawPixmap(*overlay, 0, 0);
   driver.Flip(0);
   driver.SetGraphics(&g);
   driver.calls.clear();
-  driver.DrawPixmap(*overlay, 5, 5);  // a new frame lets both go before the new copy is blitted
-  ASSERT_GE(driver.calls.size(), 3u);
-  EXPECT_EQ(driver.calls[0].substr(0, 7), "forget ");
-  EXPECT_EQ(driver.calls[1].substr(0, 7), "forget ");
-  EXPECT_EQ(driver.calls[2], "clear");
+  // A new frame keeps the old copies until its present, and lets go there
+  // of those it did not draw again.
+  driver.DrawPixmap(*overlay, 5, 5);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff808080 at 5,5"}));
+  EXPECT_EQ(driver.kept.size(), 3u);
+  driver.Flip(0);
+  ASSERT_EQ(driver.calls.size(), 5u);
+  EXPECT_EQ(driver.calls[2].substr(0, 7), "forget ");
+  EXPECT_EQ(driver.calls[3].substr(0, 7), "forget ");
+  EXPECT_EQ(driver.calls[4], "present 0");
   EXPECT_EQ(driver.kept.size(), 1u);
   EXPECT_EQ(driver.forgottenWhileOtherCurrent, 0);
 }
@@ -248,6 +257,61 @@ TEST(GraphicsFrameDeathTest, WithoutADriverEachCallEndsTheProgramAsNotStarted) {
     EXPECT_EXIT(RunMain(call), ::testing::ExitedWithCode(kRuntimeErrorStatus),
                 "^The platform is not started: no graphics driver$");
   }
+}
+
+// killswitch draws its unchanged splash at every paint: one conversion, and
+// the backend handed the same copy each time, until the pixmap says it
+// changed (or its fields did without saying so).
+TEST(GraphicsFrame, AnUnchangedPixmapDrawnAgainReusesItsCopy) {
+  TKeepingDriver driver;
+  TTestGraphics g;
+  driver.owner = &g;
+  driver.SetGraphics(&g);
+  auto splash = Grey(0x40);
+  const TWorkCounters before = WorkCounters();
+  for (int paint = 0; paint < 3; ++paint) {
+    driver.DrawPixmap(*splash, 0, 0);
+    driver.DrawPixmap(*splash, 7, 0);  // twice in one frame: the same copy too
+    driver.Flip(0);
+  }
+  EXPECT_EQ(WorkCounters().conversions - before.conversions, 1u);
+  EXPECT_EQ(WorkCounters().draws - before.draws, 6u);
+  ASSERT_EQ(driver.blitted.size(), 6u);
+  for (const TPixmap* blitted : driver.blitted) EXPECT_EQ(blitted, driver.blitted[0]);
+  EXPECT_EQ(driver.kept.size(), 1u);
+
+  const struct {
+    const char* what;
+    void (*change)(TPixmap&);
+    std::uint32_t shown;
+  } changes[] = {
+      {"Changed()", [](TPixmap& p) { std::fill(p.pixels.begin(), p.pixels.end(), std::uint8_t{0x50}); p.Changed(); },
+       0xff505050},
+      {"a new size", [](TPixmap& p) { p.width = 1; }, 0xff505050},
+      {"a new buffer", [](TPixmap& p) { TPixelBytes(p.pixels).swap(p.pixels); }, 0xff505050},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::uint32_t conversions = WorkCounters().conversions;
+    change.change(*splash);
+    driver.calls.clear();
+    driver.DrawPixmap(*splash, 0, 0);
+    driver.Flip(0);
+    EXPECT_EQ(WorkCounters().conversions - conversions, 1u);
+    char blit[32];
+    std::snprintf(blit, sizeof blit, "blit %08x at 0,0", change.shown);
+    ASSERT_EQ(driver.calls.size(), 4u);
+    EXPECT_EQ(driver.calls[1], blit);
+    EXPECT_EQ(driver.calls[2].substr(0, 7), "forget ");
+    EXPECT_EQ(driver.kept.size(), 1u);
+  }
+
+  // A copy of the pixmap is another pixmap: its own conversion.
+  const TPixmap copy = *splash;
+  EXPECT_NE(copy.Generation(), splash->Generation());
+  const std::uint32_t conversions = WorkCounters().conversions;
+  driver.DrawPixmap(copy, 0, 0);
+  EXPECT_EQ(WorkCounters().conversions - conversions, 1u);
 }
 
 TEST(GraphicsFrame, GlobalCallsGoToTheInstalledDriver) {

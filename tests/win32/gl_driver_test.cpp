@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/counters.h"
 #include "platform/graphics.h"
 #include "platform/pixmap.h"
 #include "platform/win32/gl_driver.h"
@@ -362,6 +363,29 @@ TEST_F(GLDriverTest, TexturedOrNotTheCopyIsExactAtTheDrawAndEveryReplay) {
   SetTextureLimits({});
 }
 
+// killswitch's paints: its unchanged splash drawn anew at each is uploaded
+// once, and every frame still shows it; a pixmap that says it changed shows
+// its new pixels, from a new upload that replaces the old texture.
+TEST_F(GLDriverTest, AnUnchangedPixmapDrawnAgainIsUploadedOnce) {
+  std::unique_ptr<TPixmap> splash = Pattern(TPixelFormat::RGB888, 27, 11);
+  const std::uint32_t before = WorkCounters().uploads;
+  for (int paint = 0; paint < 3; ++paint) {
+    ASSERT_TRUE(SetGraphics(graphics_.get()));
+    DrawPixmap(*splash, 2, 3);
+    EXPECT_EQ(Differences(Present(), {{splash.get(), 2, 3}}), "") << "paint " << paint;
+  }
+  EXPECT_EQ(WorkCounters().uploads - before, 1u);
+  EXPECT_EQ(HeldTextures(*graphics_), 1);
+
+  splash->Row(4)[5] ^= 0xFF;
+  splash->Changed();
+  ASSERT_TRUE(SetGraphics(graphics_.get()));
+  DrawPixmap(*splash, 2, 3);
+  EXPECT_EQ(Differences(Present(), {{splash.get(), 2, 3}}), "");
+  EXPECT_EQ(WorkCounters().uploads - before, 2u);
+  EXPECT_EQ(HeldTextures(*graphics_), 1);
+}
+
 // Texture names are a context's own (both contexts here hand out the same
 // first name): a context's textures go with it, whichever is current then,
 // and what another context holds keeps drawing.
@@ -384,7 +408,7 @@ TEST_F(GLDriverTest, TexturesLiveAndDieWithTheirContext) {
   ASSERT_TRUE(SetGraphics(graphics_.get()));
   DrawPixmap(*mine, 1, 1);
   Present();
-  DrawPixmap(*mine, 4, 4);  // a new frame: the old texture goes
+  DrawPixmap(*mine, 4, 4);  // a new frame, the unchanged pixmap's texture drawn again
   EXPECT_EQ(Differences(Present(), {{mine.get(), 4, 4}}), "");
   EXPECT_EQ(HeldTextures(*graphics_), 1);
   EXPECT_EQ(HeldTextures(*other), 1);

@@ -45,6 +45,43 @@ TEST_F(CanvasGraphicsTest, ReplacingTheCurrentContextLeavesNoneCurrent) {
   EXPECT_EQ(GraphicsDriver()->CurrentGraphics(), canvas->CanvasGraphics());
 }
 
+// canvasscroll's scroll: the canvas moved inside its viewport, then
+// presented. The move exposes a strip of the canvas, which the present has
+// shown with the rest: no second paint of the same frame.
+TEST_F(CanvasGraphicsTest, ACanvasMovedAndPresentedIsNotPaintedAgain) {
+  TGadget* window = MakeWindow(100, 10, 400, 400, kFullFrame);
+  TGadget* viewport = Make(GadgetPanel, window, 30, 20, 320, 240, PanelBorder | PanelActive);
+  TGadget* canvas = Make(GadgetCanvas, viewport, 0, 0, 800, 600, 0);
+  ASSERT_NE(canvas, nullptr);
+  std::unique_ptr<TPixmap> picture = TPixmap::Create(800, 600, TPixelFormat::RGB888);
+  ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+  DrawPixmap(*picture, 0, 0);
+  Flip(-1);
+  const auto paintsWithin = [&](DWORD ms) {
+    std::vector<TEvent> events;
+    wintest::PumpUntil([&] {
+      for (const TEvent& event : TakeEvents()) events.push_back(event);
+      return false;
+    }, ms);
+    return EventsWithId(events, GadgetPaint).size();
+  };
+  paintsWithin(300);  // the paints of showing the window
+
+  const struct {
+    int x;
+    int y;
+  } offsets[] = {{-37, 0}, {-37, -23}, {0, 0}, {-480, -360}, {-200, -100}};
+  for (const auto& at : offsets) {
+    SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+    ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+    canvas->SetShape(at.x, at.y, 800, 600);
+    Flip(-1);
+    EXPECT_EQ(paintsWithin(150), 0u);
+  }
+  canvas->Activate(ActivateRedraw);  // a paint asked for still comes, once
+  EXPECT_EQ(paintsWithin(300), 1u);
+}
+
 TEST_F(CanvasGraphicsTest, PanelsAndButtonsHaveNoGraphics) {
   TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   TGadget* panel = Make(GadgetPanel, window, 0, 0, 200, 100, PanelActive);

@@ -216,17 +216,7 @@ TEST_P(ActivePanelInput, RaisesItsDocumentedEvent) {
     lParam = MAKELPARAM(at.x, at.y);
   }
   SendMessageW(hwnd, c.message, c.wParam, lParam);
-  std::vector<TEvent> events = TakeEvents();
-  if (c.message == WM_MOUSEMOVE) {  // the first move brings the pointer in
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[0].id, MouseEnter);
-    events.erase(events.begin());
-  }
-  if (c.message == WM_MOUSEMOVE || c.message == WM_MOUSEWHEEL) {
-    // NOTE: the real pointer is elsewhere, so the system may report that it
-    // left (TrackMouseEvent); that comes after the event under test.
-    events = std::vector<TEvent>(events.begin(), events.begin() + (events.empty() ? 0 : 1));
-  }
+  const std::vector<TEvent> events = TakeEvents();
   ASSERT_EQ(events.size(), 1u) << "message 0x" << std::hex << c.message;
   EXPECT_EQ(events[0].id, c.id);
   EXPECT_EQ(events[0].source, panel);
@@ -256,11 +246,67 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{WM_MOUSEMOVE, 0, 30, 40, MouseMove, 0, 0},
                       InputCase{WM_MOUSEWHEEL, MAKEWPARAM(0, 2 * WHEEL_DELTA), 50, 60, MouseWheel, 2, 0},
                       InputCase{WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 50, 60, MouseWheel, -1, 0},
-                      InputCase{WM_MOUSELEAVE, 0, 0, 0, MouseLeave, 0, 0},
                       InputCase{WM_KEYDOWN, 'A', 0, 0, KeyDown, 'A', 0},
                       InputCase{WM_KEYUP, VK_LEFT, 0, 0, KeyUp, VK_LEFT, 0},
                       InputCase{WM_SYSKEYDOWN, VK_F10, 0, 0, KeyDown, VK_F10, 0},
                       InputCase{WM_CHAR, 0x20AC, 0, 0, KeyChar, 0x20AC, 0}));
+
+// The pointer's coming and going is raised only by a panel that asks for it:
+// the system watches the pointer for that (TrackMouseEvent), and Wine polls
+// it all the while it rests on the window. The pointer is moved as the
+// user moves it: onto the canvas that did not ask, onto the panel that did,
+// then off the window.
+TEST_F(GuiTest, OnlyAPanelThatAsksIsTrackedForEnterAndLeave) {
+  const POINT away = {GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+  wintest::SendOne(wintest::Mouse(away, 0));
+  TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);
+  TGadget* quiet = Make(GadgetCanvas, window, 0, 0, 150, 100, 0);
+  TGadget* asking = Make(GadgetPanel, window, 160, 0, 150, 100, PanelActive);
+  asking->TrackPointer(true);
+  Settle();
+  const auto tracked = [] {
+    TRACKMOUSEEVENT query = {sizeof query, TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&query);
+    return (query.dwFlags & TME_LEAVE) ? query.hwndTrack : nullptr;
+  };
+  std::vector<TEvent> events;
+  // Moves the pointer to at, then takes events until one of kind id comes
+  // from source (false when none came).
+  const auto moveUntil = [&](POINT at, int id, TGadget* source) {
+    wintest::SendOne(wintest::Mouse(at, 0));
+    return PumpUntil([&] {
+      bool seen = false;
+      for (const TEvent& event : TakeEvents()) {
+        events.push_back(event);
+        seen = seen || (event.id == id && event.source == source);
+      }
+      return seen;
+    });
+  };
+  const auto centre = [](TGadget* gadget) {
+    const TRect r = ScreenRect(NativeHandle(gadget));
+    return POINT{r.x + r.width / 2, r.y + r.height / 2};
+  };
+
+  ASSERT_TRUE(moveUntil(centre(quiet), MouseMove, quiet)) << "no MouseMove from the canvas";
+  EXPECT_EQ(tracked(), nullptr);
+  ASSERT_TRUE(moveUntil(centre(asking), MouseMove, asking)) << "no MouseMove from the panel";
+  EXPECT_EQ(tracked(), NativeHandle(asking));
+  ASSERT_TRUE(moveUntil(away, MouseLeave, asking)) << "no MouseLeave when the pointer left the panel";
+  wintest::PumpUntil([] { return false; }, 500);  // a second one would have come by now
+  for (const TEvent& event : TakeEvents()) events.push_back(event);
+  EXPECT_EQ(tracked(), nullptr);
+
+  // The panel's events with each run of moves as one.
+  std::vector<int> askingKinds;
+  for (const TEvent& event : events) {
+    if (event.source == quiet) EXPECT_EQ(event.id, MouseMove) << "the canvas that did not ask";
+    if (event.source != asking) continue;
+    if (event.id == MouseMove && !askingKinds.empty() && askingKinds.back() == MouseMove) continue;
+    askingKinds.push_back(event.id);
+  }
+  EXPECT_EQ(askingKinds, (std::vector<int>{MouseEnter, MouseMove, MouseLeave}));
+}
 
 TEST_F(GuiTest, FractionsOfAWheelNotchAddUp) {
   TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);

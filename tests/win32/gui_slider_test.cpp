@@ -175,6 +175,42 @@ TEST_F(SliderTest, ASliderInAPanelReportsThroughThePanel) {
   EXPECT_EQ(events[0].data, 10);
 }
 
+// While the bar holds the capture the system is following the user's drag,
+// and a canvas redraw asked for then is painted at once; the same
+// notifications sent without it (by another program) leave the paint to
+// the queue, where a run of them becomes one.
+TEST_F(SliderTest, OnlyADragHeldByTheBarPaintsTheCanvasAtOnce) {
+  TGadget* canvas = Make(GadgetCanvas, window_, 30, 20, 320, 240, 0);
+  ASSERT_NE(canvas, nullptr);
+  Settle();
+  const HWND bar = NativeHandle(horizontal_);
+  // Whether the canvas's paint is queued right after the redraw was asked for.
+  const auto paintedAtOnce = [&](int thumb) {
+    Scroll(horizontal_, SB_THUMBTRACK, thumb);
+    canvas->Activate(ActivateRedraw);
+    bool painted = false;
+    TEvent event;
+    while (EventQueue().Take(event)) painted = painted || (event.id == GadgetPaint && event.source == canvas);
+    return painted;
+  };
+  EXPECT_FALSE(paintedAtOnce(100)) << "sent without the capture";
+  EXPECT_EQ(EventsWithId(TakeEvents(), GadgetPaint).size(), 1u) << "the queue paints it";
+
+  SetCapture(bar);
+  EXPECT_TRUE(paintedAtOnce(200)) << "while the bar holds the capture";
+  Scroll(horizontal_, SB_ENDSCROLL);
+  ReleaseCapture();
+  EXPECT_FALSE(paintedAtOnce(300)) << "after the drag ended";
+
+  // A drag whose end never came (the capture taken away) ends with the
+  // next notification that comes without the capture.
+  SetCapture(bar);
+  EXPECT_TRUE(paintedAtOnce(250));
+  ReleaseCapture();
+  EXPECT_FALSE(paintedAtOnce(150));
+  TakeEvents();
+}
+
 TEST_F(SliderTest, TrackBarAndStepperStylesMakeAScrollBarForNow) {
   for (int style : {int{SliderTrackBar | SliderHorizontal}, int{SliderStepper}}) {
     TGadget* slider = Make(GadgetSlider, window_, 10, 300, 100, 20, style);

@@ -20,32 +20,62 @@ bool TGraphicsDriver::SetGraphics(TGraphics* g) {
   return true;
 }
 
+std::shared_ptr<const TPixmap> TGraphicsDriver::HeldCopy(const TGraphics& g, const TPixmap& pixmap) const {
+  // The generation says whether the pixels are the same; the size and the
+  // buffer's place catch a program that changed the fields and did not say.
+  for (const std::vector<TGraphics::DrawnPixmap>* frame : {&g.frame_, &g.lastFrame_}) {
+    for (const TGraphics::DrawnPixmap& drawn : *frame) {
+      if (drawn.source == &pixmap && drawn.generation == pixmap.Generation() &&
+          drawn.sourcePixels == pixmap.pixels.data() && drawn.rgba->width == pixmap.width &&
+          drawn.rgba->height == pixmap.height) {
+        return drawn.rgba;
+      }
+    }
+  }
+  return nullptr;
+}
+
+void TGraphicsDriver::LetGo(const TGraphics& g, const std::shared_ptr<const TPixmap>& rgba) {
+  for (const std::vector<TGraphics::DrawnPixmap>* frame : {&g.frame_, &g.lastFrame_}) {
+    for (const TGraphics::DrawnPixmap& drawn : *frame) {
+      if (drawn.rgba == rgba) return;
+    }
+  }
+  ForgetRGBA(*rgba);
+}
+
 void TGraphicsDriver::DrawPixmap(const TPixmap& pixmap, int x, int y) {
   TGraphics* g = current_;
   if (g == nullptr) return;
   ++WorkCounters().draws;
   if (!g->frameOpen_) {
-    for (const TGraphics::DrawnPixmap& drawn : g->frame_) ForgetRGBA(*drawn.rgba);
+    g->lastFrame_.swap(g->frame_);
     g->frame_.clear();
     ClearBlack();
     g->frameOpen_ = true;
   }
-  std::shared_ptr<const TPixmap> rgba = pixmap.ToRGBA();
-  if (!rgba) return;
+  std::shared_ptr<const TPixmap> rgba = HeldCopy(*g, pixmap);
+  if (!rgba) {
+    rgba = pixmap.ToRGBA();
+    if (!rgba) return;
+    ++WorkCounters().conversions;
+  }
   BlitRGBA(*rgba, x, y);
   ++WorkCounters().blits;
   // An opaque blit of the same pixmap at the same place covers an earlier one
   // completely; dropping that keeps a frame that is drawn again and again
   // before it is presented from growing.
+  std::shared_ptr<const TPixmap> covered;
   for (auto it = g->frame_.begin(); it != g->frame_.end(); ++it) {
     if (it->source == &pixmap && it->x == x && it->y == y && it->rgba->width == rgba->width &&
         it->rgba->height == rgba->height) {
-      ForgetRGBA(*it->rgba);
+      covered = std::move(it->rgba);
       g->frame_.erase(it);
       break;
     }
   }
-  g->frame_.push_back({std::move(rgba), &pixmap, x, y});
+  g->frame_.push_back({rgba, &pixmap, pixmap.Generation(), pixmap.pixels.data(), x, y});
+  if (covered) LetGo(*g, covered);
 }
 
 void TGraphicsDriver::Replay(TGraphics& g) {
@@ -61,6 +91,12 @@ void TGraphicsDriver::Flip(int sync) {
   if (g == nullptr) return;
   if (g->frameOpen_) {
     g->frameOpen_ = false;
+    // What the frame before held and this one did not draw again goes now.
+    while (!g->lastFrame_.empty()) {
+      const std::shared_ptr<const TPixmap> rgba = std::move(g->lastFrame_.back().rgba);
+      g->lastFrame_.pop_back();
+      LetGo(*g, rgba);
+    }
   } else {
     Replay(*g);
   }

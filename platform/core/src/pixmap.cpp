@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/state.h"
+
+std::uint64_t TPixmap::TGeneration::Next() { return ++PlatformState().lastPixmapGeneration; }
+
 int BytesPerPixel(TPixelFormat format) {
   switch (format) {
     case TPixelFormat::I8: return 1;

@@ -5,8 +5,9 @@
 //
 // Only OpenGL 1.1 is used (what opengl32.dll exports everywhere). A drawn
 // pixmap is uploaded once into a texture of its context and drawn as one
-// quad, at the draw and at every replay of the retained frame; a pixmap the
-// context cannot hold as a texture is copied with glDrawPixels instead. The
+// quad, at the draw, at every replay of the retained frame and at every
+// later draw of the unchanged pixmap; a pixmap the context cannot hold as a
+// texture is copied with glDrawPixels instead. The
 // swap-interval extension is looked up at run time and trusted only when the
 // WGL extension string names it.
 #include "platform/win32/gl_driver.h"
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/counters.h"
 #include "platform/state.h"
 #include "platform/win32/errors.h"
 #include "win32_state.h"
@@ -186,6 +188,7 @@ TTexture MakeTexture(TGLGraphics& graphics, const TPixmap& rgba) {
   }
   texture.right = static_cast<GLfloat>(rgba.width) / width;
   texture.bottom = static_cast<GLfloat>(rgba.height) / height;
+  ++WorkCounters().uploads;
   return texture;
 }
 
@@ -339,6 +342,11 @@ class TGLDriver : public TGraphicsDriver {
       glFlush();
     }
     if (state.presentObserver) state.presentObserver(current->Window());
+    // The whole canvas is shown now, so whatever of it was waiting to be
+    // painted is done. NOTE: moving a canvas (canvasscroll's scrolling)
+    // exposes a strip of it, and the WM_PAINT that brings would present
+    // the same frame a second time.
+    ValidateRect(current->Window(), nullptr);
   }
 };
 

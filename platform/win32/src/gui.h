@@ -182,6 +182,8 @@ class TWindowsPanel : public TWindowsGadget {
   // Canvas only: makes the OpenGL context; the same flags again keep it. A
   // context the system refuses raises the runtime's error, with its reason.
   bool AttachGraphics(int flags) override;
+  // The system tracks the pointer (TrackMouseEvent) only while it is asked to.
+  void TrackPointer(bool enterAndLeave) override;
   bool IsActive() const { return active_; }
 
  private:
@@ -192,6 +194,7 @@ class TWindowsPanel : public TWindowsGadget {
 
   bool canvas_ = false;
   bool active_ = false;
+  bool trackPointer_ = false;    // MouseEnter and MouseLeave were asked for
   bool pointerInside_ = false;   // a MouseEnter was raised and no MouseLeave yet
   int wheelRemainder_ = 0;       // wheel delta short of a whole notch
 };

@@ -69,6 +69,19 @@ void TWindowsPanel::Activate(int command) {
   }
 }
 
+// NOTE: while a window asks to hear when the pointer leaves it, Wine polls
+// the pointer several times a second for as long as it rests there, each
+// poll waking the program (370 to 380 wake-ups in 10 s, where a window that
+// did not ask has none); so a panel asks only when the program wants the
+// events.
+void TWindowsPanel::TrackPointer(bool enterAndLeave) {
+  trackPointer_ = enterAndLeave;
+  if (enterAndLeave || !pointerInside_ || hwnd_ == nullptr) return;
+  pointerInside_ = false;
+  TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE | TME_CANCEL, hwnd_, 0};
+  TrackMouseEvent(&track);
+}
+
 bool TWindowsPanel::AttachGraphics(int flags) {
   if (!canvas_ || hwnd_ == nullptr) return false;
   std::string why;
@@ -100,10 +113,10 @@ LRESULT TWindowsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (canvas_) {
         // Validated at once, so the system asks once; the program draws and
-        // presents when it takes the event.
-        PAINTSTRUCT paint;
-        BeginPaint(hwnd, &paint);
-        EndPaint(hwnd, &paint);
+        // presents when it takes the event. ValidateRect, not BeginPaint:
+        // nothing is drawn here, and under Wine BeginPaint's device context
+        // costs server calls at every paint.
+        ValidateRect(hwnd, nullptr);
         PostGadgetEvent(GadgetPaint, this);
         return 0;
       }
@@ -150,9 +163,12 @@ bool TWindowsPanel::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
       return true;
 
     case WM_MOUSEMOVE:
-      if (!pointerInside_) {
+      if (trackPointer_ && !pointerInside_) {
         pointerInside_ = true;
         // Asks the system for one WM_MOUSELEAVE when the pointer goes.
+        // NOTE: Wine 8 tracks nothing and posts no WM_MOUSELEAVE when the
+        // pointer is not on the window at this call (a WM_MOUSEMOVE sent by
+        // another program), where Windows reports the leave at once.
         TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd_, 0};
         TrackMouseEvent(&track);
         PostInput(MouseEnter, 0, MouseModifiers(wParam), x, y);
@@ -161,6 +177,7 @@ bool TWindowsPanel::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
       return true;
 
     case WM_MOUSELEAVE: {
+      if (!pointerInside_) return true;  // not asked for, or cancelled
       pointerInside_ = false;
       POINT at;
       GetCursorPos(&at);

@@ -89,8 +89,16 @@ bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
     default:
       return true;
   }
-  // The system follows the button until it is let go (SB_ENDSCROLL).
-  DragStarted(hwnd_);
+  // A drag is under way while the bar holds the mouse capture: the system
+  // follows the button with it until it is let go (SB_ENDSCROLL). The same
+  // notifications sent by another program, or by the keyboard, come
+  // without it, and their redraws are left to the queue, which gathers a
+  // run of them into one paint.
+  if (GetCapture() == hwnd_) {
+    DragStarted(hwnd_);
+  } else {
+    DragEnded(hwnd_);
+  }
   const int clamped = position < 0 ? 0 : position > range_.Max() ? range_.Max() : static_cast<int>(position);
   if (clamped == position_) return true;
   position_ = clamped;

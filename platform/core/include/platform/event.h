@@ -70,8 +70,9 @@ struct TEvent {
 //   slider: GadgetAction when the position changed, data the new position.
 //   active panel, canvas: MouseDown/MouseUp (data the TMouseButton),
 //     MouseMove, MouseWheel (data whole notches, positive away from the
-//     user; x, y client position), MouseEnter (before the first MouseMove
-//     after the pointer came in), MouseLeave; KeyDown/KeyUp (data the
+//     user; x, y client position), and after TrackPointer(true) also
+//     MouseEnter (before the first MouseMove after the pointer came in) and
+//     MouseLeave; KeyDown/KeyUp (data the
 //     virtual key, also for WM_SYSKEYDOWN/UP), KeyChar (data the UTF-16
 //     unit). mods: TModifier bits. A mouse button press gives the panel the
 //     keyboard focus and captures the mouse until all buttons are up.

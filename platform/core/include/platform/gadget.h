@@ -119,6 +119,11 @@ class TGadget {
   virtual int SliderPosition() const { return 0; }
   virtual void SetSliderPosition(int position) {}
   virtual void SetStatusText(const std::string& text) {}
+  // Active panels and canvases: whether the gadget raises MouseEnter and
+  // MouseLeave (off until asked; MouseMove comes either way). The system
+  // has to watch the pointer for them, and some (Wine) poll it all the
+  // while it rests on the gadget.
+  virtual void TrackPointer(bool enterAndLeave) {}
 
   // Gives a canvas its graphics context; returns false where it cannot have one.
   virtual bool AttachGraphics(int flags) { return false; }

@@ -8,8 +8,15 @@
 // frame again first, because the system leaves a back buffer undefined after
 // a swap. So a program that draws once and only presents afterwards keeps its
 // picture, and whatever a frame leaves undrawn shows black.
+//
+// A pixmap is converted to RGBA when it is drawn, and that copy (with
+// whatever the backend made from it, a texture) serves every later draw of
+// the same pixmap in the same context while its generation stays the same
+// (TPixmap::Generation): a program that draws an unchanged picture at every
+// paint pays for one copy of it, not a conversion and an upload each time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,6 +42,8 @@ class TGraphics {
   struct DrawnPixmap {
     std::shared_ptr<const TPixmap> rgba;  // the pixmap converted once to RGBA
     const TPixmap* source;
+    std::uint64_t generation;             // the source's, when it was converted
+    const std::uint8_t* sourcePixels;     // and where its pixels were then
     int x;
     int y;
   };
@@ -43,6 +52,9 @@ class TGraphics {
   int height_ = 0;
   bool frameOpen_ = false;
   std::vector<DrawnPixmap> frame_;
+  // While a new frame is drawn, the one before: its copies serve the new
+  // frame's draws of the same unchanged pixmaps; the rest go at the present.
+  std::vector<DrawnPixmap> lastFrame_;
 };
 
 // What a backend provides; the policy above lives in the non-virtual calls.
@@ -71,16 +83,21 @@ class TGraphicsDriver {
   virtual bool MakeCurrent(TGraphics* g, int& width, int& height) = 0;
   virtual void ClearBlack() = 0;
   // Called when a pixmap is drawn and again at every replay, with the same
-  // RGBA copy (same address, same pixels) for as long as the frame holds it,
-  // so a backend may keep something made from it (a texture).
+  // RGBA copy (same address, same pixels) for as long as a frame holds it,
+  // draws of the unchanged pixmap in later frames included, so a backend
+  // may keep something made from it (a texture).
   virtual void BlitRGBA(const TPixmap& rgba, int x, int y) = 0;
   // The current context's frame lets go of rgba, which may be freed next:
-  // whatever the backend kept for it goes too.
+  // whatever the backend kept for it goes too. Once for each copy.
   virtual void ForgetRGBA(const TPixmap& rgba) { (void)rgba; }
   virtual void Present(int sync) = 0;
 
  private:
   void Replay(TGraphics& g);
+  // The copy g holds of pixmap as it is now, or null.
+  std::shared_ptr<const TPixmap> HeldCopy(const TGraphics& g, const TPixmap& pixmap) const;
+  // Tells the backend to forget rgba once no frame of g holds it any more.
+  void LetGo(const TGraphics& g, const std::shared_ptr<const TPixmap>& rgba);
   TGraphics* current_ = nullptr;
   int defaultFlags_ = kGraphicsBackBuffer;
 };

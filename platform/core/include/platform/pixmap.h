@@ -78,6 +78,29 @@ class TPixmap {
   std::unique_ptr<TPixmap> ToRGBA() const;
   // The RGBA value of one pixel, packed as 0xAABBGGRR (r in the low byte).
   std::uint32_t PixelRGBA(int x, int y) const;
+
+  // Which state of its pixels the pixmap is in: a number no pixmap of the
+  // process has had before, given to each pixmap made (a copy or an
+  // assignment included) and again by Changed(). The drawing layer keeps
+  // what it made from a drawn pixmap (its RGBA copy, a texture) and uses it
+  // again while the number stays the same, so whoever writes the pixels or
+  // the fields of a pixmap that has been drawn calls Changed() before
+  // drawing it again.
+  std::uint64_t Generation() const { return generation_.value; }
+  void Changed() { generation_.value = TGeneration::Next(); }
+
+ private:
+  struct TGeneration {
+    static std::uint64_t Next();
+    TGeneration() : value(Next()) {}
+    TGeneration(const TGeneration&) : value(Next()) {}
+    TGeneration& operator=(const TGeneration&) {
+      value = Next();
+      return *this;
+    }
+    std::uint64_t value;
+  };
+  TGeneration generation_;
 };
 
 // Checks width and height, and width × height × 4 (the RGBA copy; more when

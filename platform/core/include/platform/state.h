@@ -9,6 +9,7 @@
 // error path (RunMain) with a text that says so.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,9 @@ struct TPlatformState {
   std::vector<TPixmapLoader*> loaders;  // in the order they were registered
   std::vector<std::pair<std::string, TIncbinEntry>> embeddedFiles;  // a handful: searched in turn
   std::string appTitle;
+  // The last pixmap generation handed out (TPixmap::Generation); never
+  // reset, so that no number is ever handed out twice.
+  std::uint64_t lastPixmapGeneration = 0;
 };
 
 // The one state, made on first use (so that a file can be embedded from a
@@ -42,5 +46,7 @@ TPlatformState& PlatformState();
 
 // Everything back as before start-up: no drivers, no events, no loaders,
 // zero counters, no title. The embedded files stay: they are the
-// executable's own, added before anything starts. For tests.
+// executable's own, added before anything starts. The pixmap generations
+// go on counting: a frame drawn before the reset may still hold one. For
+// tests.
 void ResetPlatformState();
