@@ -69,7 +69,8 @@ void ExpectPaintedAt(const TCanvasScroll& app, long framesBefore, int scrollX, i
       },
       kEventMs);
   ASSERT_TRUE(painted) << "frames " << app.Frames() << " (before: " << framesBefore << "), canvas at (" << origin.x
-                       << "," << origin.y << "), expected (" << -scrollX << "," << -scrollY << ")";
+                       << "," << origin.y << "), expected (" << -scrollX << "," << -scrollY << "), "
+                       << (GetUpdateRect(app.canvas, nullptr, FALSE) ? "a paint waiting" : "no paint asked for");
   const RECT canvas = canvasscroll_test::RectIn(app.canvas, app.panel);
   EXPECT_EQ(canvas.right - canvas.left, 800);
   EXPECT_EQ(canvas.bottom - canvas.top, 600);
@@ -310,7 +311,10 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
   ShowWindow(app.window, SW_RESTORE);
   ASSERT_NE(app.Settle(), L"-");
   EXPECT_FALSE(IsIconic(app.window));
-  ExpectPaintedAt(app, before, 100, 0);
+  {
+    SCOPED_TRACE("restored");
+    ExpectPaintedAt(app, before, 100, 0);
+  }
 
   // A window of the test's own over the canvas, then gone: the system asks
   // the uncovered canvas to paint again.
@@ -324,6 +328,16 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
   ASSERT_TRUE(cover);
   wintest::PumpUntil([] { return false; }, 300);
   DestroyWindow(cover);
+  SCOPED_TRACE("uncovered");
+  // NOTE: Wine 10.0 (about one time in ten) and once Wine 8.0 asked the
+  // uncovered canvas for no paint at all: no update region, no WM_PAINT.
+  // The system may keep a window's pixels; what the program must not do is
+  // leave a paint it was asked for unpresented.
+  if (!wintest::WaitUntil([&] { return app.Frames() > before || GetUpdateRect(app.canvas, nullptr, FALSE); },
+                          kEventMs)) {
+    RecordProperty("uncovered", "the system asked the canvas for no paint");
+    return;
+  }
   ExpectPaintedAt(app, before, 100, 0);
 }
 
