@@ -187,82 +187,6 @@ inline bool CloseMessageBox(HWND box, DWORD timeoutMs = 5000) {
   return PumpUntil([&] { return !IsWindow(box); }, timeoutMs);
 }
 
-// What a person sees of a window: its client area read from the screen (the
-// screen DC), not from the window's own DC, counted by kind of pixel.
-struct TScreenLook {
-  long pixels = 0;
-  long face = 0;   // the colour of a dialog's face or of a window's background
-  long dark = 0;   // every channel below 0x60: text, an icon's outline
-  long black = 0;
-};
-
-inline TScreenLook LookOnScreen(HWND window) {
-  TScreenLook look;
-  RECT client;
-  if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return look;
-  POINT origin = {0, 0};
-  ClientToScreen(window, &origin);
-  const int width = client.right;
-  const int height = client.bottom;
-  HDC screen = GetDC(nullptr);
-  HDC copy = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap != nullptr) {
-    HGDIOBJ previous = SelectObject(copy, bitmap);
-    const bool copied = BitBlt(copy, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY) != FALSE;
-    SelectObject(copy, previous);
-    GdiFlush();
-    // DIB pixels are 0x00RRGGBB; COLORREF is 0x00BBGGRR.
-    auto asPixel = [](COLORREF colour) {
-      return static_cast<std::uint32_t>(GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour));
-    };
-    const std::uint32_t face = asPixel(GetSysColor(COLOR_3DFACE));
-    const std::uint32_t background = asPixel(GetSysColor(COLOR_WINDOW));
-    const auto* pixel = static_cast<const std::uint32_t*>(bits);
-    for (long i = 0; copied && i < static_cast<long>(width) * height; ++i) {
-      const std::uint32_t colour = pixel[i] & 0xFFFFFF;
-      ++look.pixels;
-      if (colour == face || colour == background) ++look.face;
-      if ((colour >> 16) < 0x60 && ((colour >> 8) & 0xFF) < 0x60 && (colour & 0xFF) < 0x60) ++look.dark;
-      if (colour == 0) ++look.black;
-    }
-    DeleteObject(bitmap);
-  }
-  DeleteDC(copy);
-  ReleaseDC(nullptr, screen);
-  return look;
-}
-
-// A message box as a person sees it while it is open: at least half of its
-// client area in the face colours and some dark pixels of its text and
-// icon, but not a dark area. Waits up to timeoutMs for the screen to show
-// it; returns "" then, or what the screen showed last.
-inline std::string WaitShownOnScreen(HWND box, DWORD timeoutMs) {
-  constexpr long kLeastTextPixels = 20;
-  TScreenLook look;
-  const bool shown = PumpUntil(
-      [&] {
-        if (!IsWindow(box)) return false;
-        look = LookOnScreen(box);
-        return look.pixels > 0 && look.face * 2 >= look.pixels && look.dark >= kLeastTextPixels &&
-               look.dark * 4 < look.pixels;
-      },
-      timeoutMs);
-  if (shown) return "";
-  if (!IsWindow(box)) return "the box closed before the screen showed it";
-  return "after " + std::to_string(timeoutMs) + " ms the screen shows the box's " + std::to_string(look.pixels) +
-         " pixels as " + std::to_string(look.face) + " of its face colours, " + std::to_string(look.dark) +
-         " dark (" + std::to_string(look.black) + " black)";
-}
-
 struct TProcess {
   HANDLE handle = nullptr;  // the process; the caller closes it (or lets the test end)
   DWORD pid = 0;
@@ -381,6 +305,56 @@ inline bool ReadScreen(const RECT& rect, TPpmImage& image) {
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
   return ok;
+}
+
+// What a person sees of a window: its client area read from the screen (the
+// screen DC), not from the window's own DC, counted by kind of pixel.
+struct TScreenLook {
+  long pixels = 0;
+  long face = 0;   // the colour of a dialog's face or of a window's background
+  long dark = 0;   // every channel below 0x60: text, an icon's outline
+  long black = 0;
+};
+
+inline TScreenLook LookOnScreen(HWND window) {
+  TScreenLook look;
+  RECT client;
+  if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return look;
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  TPpmImage image;
+  if (!ReadScreen(client, image)) return look;
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+    const COLORREF colour = RGB(image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]);
+    ++look.pixels;
+    if (colour == face || colour == background) ++look.face;
+    if (image.rgb[i] < 0x60 && image.rgb[i + 1] < 0x60 && image.rgb[i + 2] < 0x60) ++look.dark;
+    if (colour == 0) ++look.black;
+  }
+  return look;
+}
+
+// A message box as a person sees it while it is open: at least half of its
+// client area in the face colours and some dark pixels of its text and
+// icon, but not a dark area. Waits up to timeoutMs for the screen to show
+// it; returns "" then, or what the screen showed last.
+inline std::string WaitShownOnScreen(HWND box, DWORD timeoutMs) {
+  constexpr long kLeastTextPixels = 20;
+  TScreenLook look;
+  const bool shown = PumpUntil(
+      [&] {
+        if (!IsWindow(box)) return false;
+        look = LookOnScreen(box);
+        return look.pixels > 0 && look.face * 2 >= look.pixels && look.dark >= kLeastTextPixels &&
+               look.dark * 4 < look.pixels;
+      },
+      timeoutMs);
+  if (shown) return "";
+  if (!IsWindow(box)) return "the box closed before the screen showed it";
+  return "after " + std::to_string(timeoutMs) + " ms the screen shows the box's " + std::to_string(look.pixels) +
+         " pixels as " + std::to_string(look.face) + " of its face colours, " + std::to_string(look.dark) +
+         " dark (" + std::to_string(look.black) + " black)";
 }
 
 // Reads a binary PPM as frame_capture writes it (P6, maxval 255; comments
