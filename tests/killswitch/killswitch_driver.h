@@ -157,12 +157,12 @@ class TGameFolder {
     return BesideTests(sixtyFour ? L"standin_game64.exe" : L"standin_game.exe");
   }
 
-  // Starts the stand-in as image (e.g. "EliteDangerous64.exe") and waits
-  // for its window, which it returns (null when it did not come).
-  HWND Start(const std::wstring& image, wintest::TProcess* started) {
+  // Starts the stand-in as image (e.g. "EliteDangerous64.exe") with args
+  // and waits for its window, which it returns (null when it did not come).
+  HWND Start(const std::wstring& image, wintest::TProcess* started, const std::wstring& args = L"") {
     const std::wstring path = folder_ + L"\\" + image;
     if (CopyFileW(StandinFor(image).c_str(), path.c_str(), FALSE)) files_.push_back(path);
-    wintest::TProcess game = wintest::StartProgram(path, L"", folder_);
+    wintest::TProcess game = wintest::StartProgram(path, args, folder_);
     if (!game) return nullptr;
     games_.push_back(game);
     // A 32-bit copy where the 64-bit one belongs would let a kill that

@@ -55,12 +55,47 @@ bool UnderWow64() {
 #endif
 }
 
-// The box being put in front, between its activation and the timer's turn.
-HWND boxToFront = nullptr;
+// Whether window is the foreground window, with the keyboard.
+bool InForeground(HWND window) { return GetForegroundWindow() == window; }
 
+// NOTE: Windows lets a thread set the foreground window only while it has
+// the right to (it took the last input, its process is in front, or it was
+// given the right); otherwise SetForegroundWindow fails and at most flashes
+// the window's button. A thread whose input is joined to the foreground
+// window's thread may activate its own windows all the same; a foreground
+// window of higher rights refuses the join. Wine grants every call.
+bool PutInForeground(HWND window) {
+  if (SetForegroundWindow(window) && InForeground(window)) return true;
+  const HWND foreground = GetForegroundWindow();
+  const DWORD foregroundThread = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+  const DWORD self = GetCurrentThreadId();
+  const bool joined = foregroundThread != 0 && foregroundThread != self && AttachThreadInput(self, foregroundThread, TRUE);
+  if (BringWindowToTop(window)) SetForegroundWindow(window);
+  if (joined) AttachThreadInput(self, foregroundThread, FALSE);
+  return InForeground(window);
+}
+
+BOOL CALLBACK FindShownTopLevel(HWND hwnd, LPARAM found) {
+  if (!IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER) != nullptr) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+// The box being put in front, between its activation and the timer's turn,
+// and how many turns have tried.
+HWND boxToFront = nullptr;
+int boxToFrontTurns = 0;
+constexpr int kBoxToFrontTurns = 20;
+constexpr UINT kBoxToFrontRetryMs = 100;
+
+// Tried again on later turns while the foreground rules refuse it: the
+// foreground may change hands meanwhile (a console window that ends).
 void CALLBACK BringBoxToFront(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (IsWindow(boxToFront) && !PutInForeground(boxToFront) && ++boxToFrontTurns < kBoxToFrontTurns) {
+    SetTimer(nullptr, timer, kBoxToFrontRetryMs, BringBoxToFront);
+    return;
+  }
   KillTimer(nullptr, timer);
-  if (IsWindow(boxToFront) && GetForegroundWindow() != boxToFront) SetForegroundWindow(boxToFront);
   boxToFront = nullptr;
 }
 
@@ -85,6 +120,7 @@ LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
         SetWindowPos(activated, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
       boxToFront = activated;
+      boxToFrontTurns = 0;
       SetTimer(nullptr, 0, 0, BringBoxToFront);
     }
   }
@@ -126,10 +162,20 @@ bool TWin32SystemDriver::DispatchPending() { return PumpPending(); }
 
 void TWin32SystemDriver::WaitForInput() { WaitForMessages(); }
 
+// Read at the user's request (a hotkey press), while the thread has the
+// right to the foreground that the system gives with it: the thread's
+// window takes the foreground then, so that the program is in front for
+// what follows (the consoles of the commands it starts come up over it, and
+// its box after them) and does not depend on the right later. Refused, the
+// box still puts itself in front (PutBoxInFront).
 TNotifyPlace TWin32SystemDriver::NotifyPlace() {
   TNotifyPlace place;
-  place.owner = reinterpret_cast<std::uintptr_t>(GetActiveWindow());
+  const HWND active = GetActiveWindow();
+  place.owner = reinterpret_cast<std::uintptr_t>(active);
   place.focus = reinterpret_cast<std::uintptr_t>(GetFocus());
+  HWND front = active;
+  if (front == nullptr) EnumThreadWindows(GetCurrentThreadId(), FindShownTopLevel, reinterpret_cast<LPARAM>(&front));
+  if (front != nullptr && !InForeground(front)) PutInForeground(front);
   return place;
 }
 
