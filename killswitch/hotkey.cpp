@@ -94,10 +94,9 @@ void KillGame() {
     TKillAttempt attempt;
     attempt.image = image;
     attempt.result = SystemDriver()->RunCommand(std::string("taskkill /f /im ") + image);
-    const TCommandResult& result = attempt.result;
-    if (result.started && result.code != 0 && result.code != kTaskkillNoSuchProcess) {
-      attempt.outOfReach = RunsOutOfReach(image);
-    }
+    // NOTE: Windows' taskkill exits 1 for a process it may not end ("Access
+    // is denied" in its console); Wine's exits 128, as for no such process.
+    if (attempt.result.started && attempt.result.code != 0) attempt.outOfReach = RunsOutOfReach(image);
     attempts.push_back(attempt);
   }
   if (openBoxes >= kMostOpenBoxes) return;

@@ -14,7 +14,9 @@ std::string ExitCodeText(std::uint32_t code) {
 
 // taskkill ran and did not end the process; only then can it have been
 // refused for the process's rights.
-bool RefusedForRights(const TKillAttempt& attempt) { return attempt.result.started && attempt.outOfReach; }
+bool RefusedForRights(const TKillAttempt& attempt) {
+  return attempt.result.started && attempt.result.code != 0 && attempt.outOfReach;
+}
 
 std::string FailureLine(const TKillAttempt& attempt) {
   const TCommandResult& result = attempt.result;
@@ -43,7 +45,7 @@ std::string KillReport(const std::vector<TKillAttempt>& attempts) {
     const TCommandResult& result = attempt.result;
     if (result.started && result.code == 0) {
       killed = true;
-    } else if (!(result.started && result.code == kTaskkillNoSuchProcess)) {
+    } else if (!(result.started && result.code == kTaskkillNoSuchProcess) || RefusedForRights(attempt)) {
       if (!failures.empty()) failures += "\n";
       failures += FailureLine(attempt);
       refusedForRights = refusedForRights || RefusedForRights(attempt);

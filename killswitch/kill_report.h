@@ -27,7 +27,9 @@ struct TKillAttempt {
   std::string image;      // the executable's name, e.g. "EliteDangerous32.exe"
   TCommandResult result;  // of "taskkill /f /im <image>"
   // After a failure: a process of that name runs that this program may not
-  // end (it has higher rights, see out_of_reach.h).
+  // end (it has higher rights, see out_of_reach.h). Also when taskkill said
+  // there was none: a taskkill that cannot open a process may take it for
+  // none (Wine's does).
   bool outOfReach = false;
 };
 

@@ -76,6 +76,11 @@ const TReportCase kCases[] = {
      "exit code 1).\n"
      "Could not end EliteDangerous64.exe: taskkill failed with exit code 0xC0000005.\n" HIGHER_RIGHTS_ADVICE,
      true, false},
+    {"taskkill found none it could end, and one runs out of reach", Exited(0), Exited(128),
+     "Elite Dangerous Process killed!\n"
+     "Could not end EliteDangerous64.exe: the game runs with higher rights than killswitch (taskkill failed with "
+     "exit code 128).\n" HIGHER_RIGHTS_ADVICE,
+     false, true},
     {"taskkill not started: its rights played no part", NotStarted(2, "The system cannot find the file specified"),
      Exited(128),
      "Could not end EliteDangerous32.exe: taskkill could not be started (The system cannot find the file "
