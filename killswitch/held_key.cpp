@@ -33,7 +33,10 @@ bool THeldKey::KeyDown(std::uint32_t time, std::uint32_t now, bool downNow, cons
   if (held_) {
     const std::uint32_t longestGap =
         (repeated_ ? repeat.periodMs : Longer(repeat.delayMs, kLongestRepeatDelayMs)) + kSlackMs;
-    const bool pressedJustNow = !downNow && now - time < kJustNowMs;
+    // Only once repeats have come: before the first, the key's state may
+    // read up for a key still held (and under Wine did, after an X focus
+    // change), and nothing else tells a quick second press from it.
+    const bool pressedJustNow = repeated_ && !downNow && now - time < kJustNowMs;
     const bool letGo = sinceLast > longestGap || (pressedJustNow && sinceLast > repeat.periodMs + kSlackMs);
     if (!letGo) {
       repeated_ = true;

@@ -33,7 +33,7 @@ constexpr std::uint32_t kLongestRepeatDelayMs = 1000;
 //   reports need not be the keyboard's: under Wine it is the prefix's
 //   setting, not the X server's); later repeats come one period apart;
 // - at a key-down that is up again at once (a press made just now, not one
-//   that waited in the queue) after the repeats had stopped.
+//   that waited in the queue) after repeats had come and stopped.
 // The key's state alone does not do: it may read up while the key is held
 // (see hotkey.cpp), never down while it is up.
 class THeldKey {

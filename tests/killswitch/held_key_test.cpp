@@ -62,6 +62,8 @@ const TCase kCases[] = {
      {{Down(1000, 1001, true, true)}, Repeats(1500, 1600, 0, true), {Down(1632, 1640, false, false)}}},
     {"the first repeat after the longest delay a user can set, not the one the system reports",
      {{Down(1000, 1001, true, true)}, Repeats(2000, 2600, 0, true)}},
+    {"the first repeat, taken at once with the key's state reading up (Wine after an X focus change)",
+     {{Down(1000, 1001, true, true), Down(1250, 1276, false, false)}, Repeats(1283, 1400, 0, true)}},
     {"a first repeat later than the longest delay allows is a new press",
      {{Down(1000, 1001, true, true), Down(2300, 5000, true, true), Down(2333, 5000, true, false)}}},
     {"once the repeats run, a key-down later than a period after the last is a new press",

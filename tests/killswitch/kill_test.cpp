@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -109,8 +108,9 @@ TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
   ASSERT_NE(outer, nullptr);
 
   // Pressed again by a person who has seen the box: not so soon after the
-  // first press that the two are one (held_key.h).
-  wintest::PumpUntil([] { return false; }, 500);
+  // first press that the two are one where the hook tells repeats apart
+  // (held_key.h: the longest first-repeat delay and slack).
+  wintest::PumpUntil([] { return false; }, 1500);
   PressWithAlt(0x50);
   HWND inner = app.WaitNewMessageBox({outer}, kStepMs);
   ASSERT_NE(inner, nullptr) << "Alt+P with a box open gave no second box";
@@ -188,22 +188,28 @@ class TCommandWatch {
 
 // Alt+P held down as a keyboard sends it: one key-down of P, the first
 // repeat after the keyboard's delay (250 ms to 1 s as a user may set it),
-// then one every 33 ms, no key-up until the key is let go. Also calls
-// meanwhile at every repeat.
+// then one every 33 ms, no key-up until the key is let go. Each key-down
+// carries the time the keyboard would have made it, as a keyboard's do: a
+// turn of this thread that comes late (a busy machine) is no gap in the
+// repeats.
 constexpr DWORD kRepeatPeriodMs = 33;
 
-void HoldAltP(DWORD delayMs, DWORD holdMs, const std::function<void()>& meanwhile) {
+void HoldAltP(DWORD delayMs, DWORD holdMs) {
   auto until = [](DWORD start, DWORD at) {
     const DWORD elapsed = GetTickCount() - start;
     if (elapsed < at) wintest::PumpUntil([] { return false; }, at - elapsed);
   };
+  auto keyDownAt = [](DWORD time) {
+    INPUT down = Key(0x50, 0);
+    down.ki.time = time;
+    wintest::SendOne(down);
+  };
   wintest::SendOne(Key(VK_MENU, 0));
   const DWORD start = GetTickCount();
-  wintest::SendOne(Key(0x50, 0));
+  keyDownAt(start);
   for (DWORD at = delayMs; at < holdMs; at += kRepeatPeriodMs) {
     until(start, at);
-    wintest::SendOne(Key(0x50, 0));
-    meanwhile();
+    keyDownAt(start + at);
   }
   until(start, holdMs);
   wintest::SendOne(Key(0x50, KEYEVENTF_KEYUP));
@@ -243,7 +249,7 @@ TEST_P(KillSwitchHeldAltP, IsOnePressAndTheNextPressesOpenOneMoreBoxAtMost) {
     noteBoxes();
   };
 
-  HoldAltP(GetParam().delayMs, 2500, noteBoxes);
+  HoldAltP(GetParam().delayMs, 2500);
   wintest::PumpUntil([] { return false; }, 300);
   PressWithAlt(0x50);
   settle(4);
