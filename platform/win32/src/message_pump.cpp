@@ -2,6 +2,7 @@
 #include "message_pump.h"
 
 #include "platform/event.h"
+#include "platform/win32/reporting_timer.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ THoldEvents::THoldEvents() { ++pump.holds; }
 // long time (a drag with the mouse held still), so a timer comes instead.
 THoldEvents::~THoldEvents() {
   if (--pump.holds == 0 && OnDispatchFiber() && !EventQueue().Empty()) {
-    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, ServeWaitingEvents);
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, ReportingTimerProc<ServeWaitingEvents>);
   }
 }
 
