@@ -1,15 +1,15 @@
 // Panels and canvases: child windows that lay out their own children and
 // pass their controls' notifications on. An active panel (and every canvas)
 // turns mouse and keyboard messages into the kit's input events; a canvas
-// paints nothing itself, turns each WM_PAINT into one GadgetPaint and
-// carries the OpenGL graphics context the drawing layer draws into.
+// paints nothing itself (black where it could get no context), turns each
+// WM_PAINT into one GadgetPaint and carries the OpenGL graphics context the
+// drawing layer draws into.
 #include <windowsx.h>
 
 #include "gui_gadget.h"
 #include "message_pump.h"
 #include "platform/event.h"
 #include "platform/graphics.h"
-#include "platform/runtime.h"
 #include "platform/state.h"
 #include "platform/win32/gl_driver.h"
 #include "gui.h"
@@ -117,8 +117,8 @@ LRESULT TWindowsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         PAINTSTRUCT paint;
         if (HDC dc = BeginPaint(hwnd, &paint)) {
           FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-          EndPaint(hwnd, &paint);
         }
+        EndPaint(hwnd, &paint);
         PostGadgetEvent(GadgetPaint, this);
         return 0;
       }
