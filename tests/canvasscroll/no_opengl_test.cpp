@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "canvasscroll_driver.h"
-#include "opengl_display.h"
+#include "testkit/canvasscroll_driver.h"
+#include "testkit/opengl_display.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
+#include "testkit/window.h"
 
 namespace {
 

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "killswitch_driver.h"
-#include "opengl_display.h"
+#include "testkit/killswitch_driver.h"
+#include "testkit/opengl_display.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 namespace {
 
