@@ -26,7 +26,7 @@ void PostGadgetEvent(int id, TGadget* source, int data, int mods, int x, int y) 
   event.x = x;
   event.y = y;
   PostEvent(event);
-  ServeProgram();
+  MessagePump().ServeProgram();
 }
 
 int KeyboardModifiers() {
