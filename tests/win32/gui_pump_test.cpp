@@ -15,6 +15,17 @@
 
 namespace {
 
+bool LeftButtonHeld() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
+
+// The thumb of a scroll bar of this process, in screen coordinates.
+POINT ThumbCentre(HWND bar) {
+  SCROLLBARINFO info = {};
+  info.cbSize = sizeof info;
+  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
+          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
+}
+
 class PumpTest : public GuiTest {
  protected:
   void SetUp() override {
@@ -27,20 +38,28 @@ class PumpTest : public GuiTest {
     GuiTest::TearDown();
   }
 
+  // A window titled title with a horizontal scroll bar, in front, and the
+  // program's title the same (the box's caption); the bar's thumb pressed
+  // and moved right by 40 px, the button left down.
+  TGadget* StartThumbDrag(const std::string& title, TGadget** window, POINT* thumb) {
+    SetAppTitle(title);
+    *window = MakeWindow(40, 300, 400, 200, WindowTitleBar, title);
+    TGadget* slider = Make(GadgetSlider, *window, 20, 40, 300, 20, SliderScrollBar | SliderHorizontal);
+    if (slider == nullptr) return nullptr;
+    slider->SetRange(100, 1000);
+    SetForegroundWindow(NativeHandle(*window));
+    if (!PumpUntil([&] { return GetForegroundWindow() == NativeHandle(*window); })) return nullptr;
+    Settle();
+    *thumb = ThumbCentre(NativeHandle(slider));
+    wintest::SendOne(wintest::Mouse(*thumb, 0));
+    wintest::SendOne(wintest::Mouse(*thumb, MOUSEEVENTF_LEFTDOWN));
+    for (int step = 1; step <= 5; ++step) wintest::SendOne(wintest::Mouse({thumb->x + step * 8, thumb->y}, 0));
+    return slider;
+  }
+
   TWin32SystemDriver driver_;
   TSystemDriver* previous_ = nullptr;
 };
-
-bool LeftButtonHeld() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
-
-// The thumb of a scroll bar of this process, in screen coordinates.
-POINT ThumbCentre(HWND bar) {
-  SCROLLBARINFO info = {};
-  info.cbSize = sizeof info;
-  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
-  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
-          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
-}
 
 // The button goes down on the thumb and the mouse moves right, and the
 // button stays down: the scroll bar's tracking loop runs inside the wait for
@@ -107,19 +126,10 @@ TEST_F(PumpTest, EventsRaisedWhileAScrollBarTracksTheHeldButtonReachWaitEvent) {
 // Once the box is dismissed the drag must be over, not go on following a
 // mouse with no button held.
 TEST_F(PumpTest, ABoxOpenedDuringADragEndsTheDragWithIt) {
-  SetAppTitle("Pump box");
-  TGadget* window = MakeWindow(40, 300, 400, 200, WindowTitleBar, "Pump box");
-  TGadget* slider = Make(GadgetSlider, window, 20, 40, 300, 20, SliderScrollBar | SliderHorizontal);
+  TGadget* window = nullptr;
+  POINT thumb = {};
+  TGadget* slider = StartThumbDrag("Pump box", &window, &thumb);
   ASSERT_NE(slider, nullptr);
-  slider->SetRange(100, 1000);
-  SetForegroundWindow(NativeHandle(window));
-  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == NativeHandle(window); }));
-  Settle();
-
-  const POINT thumb = ThumbCentre(NativeHandle(slider));
-  wintest::SendOne(wintest::Mouse(thumb, 0));
-  wintest::SendOne(wintest::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
-  for (int step = 1; step <= 5; ++step) wintest::SendOne(wintest::Mouse({thumb.x + step * 8, thumb.y}, 0));
   wintest::TThread user([&] {
     HWND box = wintest::FindMessageBox(L"Pump box", GetCurrentProcessId(), 10000);
     wintest::SendOne(wintest::Mouse({thumb.x + 40, thumb.y}, MOUSEEVENTF_LEFTUP));
@@ -159,19 +169,10 @@ TEST_F(PumpTest, ABoxOpenedDuringADragEndsTheDragWithIt) {
 // down while the box is dismissed: the drag is not over, and the thumb
 // goes on following the mouse, its positions coming out of WaitEvent.
 TEST_F(PumpTest, AThumbHeldWhileABoxIsDismissedStillFollowsTheMouse) {
-  SetAppTitle("Pump held");
-  TGadget* window = MakeWindow(40, 300, 400, 200, WindowTitleBar, "Pump held");
-  TGadget* slider = Make(GadgetSlider, window, 20, 40, 300, 20, SliderScrollBar | SliderHorizontal);
+  TGadget* window = nullptr;
+  POINT thumb = {};
+  TGadget* slider = StartThumbDrag("Pump held", &window, &thumb);
   ASSERT_NE(slider, nullptr);
-  slider->SetRange(100, 1000);
-  SetForegroundWindow(NativeHandle(window));
-  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == NativeHandle(window); }));
-  Settle();
-
-  const POINT thumb = ThumbCentre(NativeHandle(slider));
-  wintest::SendOne(wintest::Mouse(thumb, 0));
-  wintest::SendOne(wintest::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
-  for (int step = 1; step <= 5; ++step) wintest::SendOne(wintest::Mouse({thumb.x + step * 8, thumb.y}, 0));
   std::atomic<bool> done{false};
   wintest::TThread user([&] {
     const HWND box = wintest::FindMessageBox(L"Pump held", GetCurrentProcessId(), 10000);
