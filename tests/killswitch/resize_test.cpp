@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "killswitch_driver.h"
+#include "testkit/input.h"
+#include "testkit/killswitch_driver.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
+#include "testkit/wait.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Sliders: for now every kind is the system's SCROLLBAR control (track bars
-// and steppers would be their own controls). The scroll bar tells its parent
+// Sliders: every kind is the system's SCROLLBAR control (track bars and
+// steppers would be their own controls). The scroll bar tells its parent
 // of each user action with WM_HSCROLL / WM_VSCROLL; the parent gadget hands
 // it back here, where the new position is computed, clamped to the range and,
 // when it changed, raised as a GadgetAction with the position as data.
