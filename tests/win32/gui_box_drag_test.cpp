@@ -18,9 +18,12 @@
 #include "platform/system.h"
 #include "platform/win32/system.h"
 
-#include "message_pump.h"  // the backend's own, from platform/win32/src
-
-#include "../support/wintest.h"
+#include "message_pump.h"  // the backend's own, through platform_win32_internals
+#include "testkit/input.h"
+#include "testkit/process.h"
+#include "testkit/thread.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 namespace {
 
