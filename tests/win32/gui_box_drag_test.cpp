@@ -19,6 +19,7 @@
 #include "platform/win32/system.h"
 
 #include "message_pump.h"  // the backend's own, through platform_win32_internals
+#include "testkit/desktop.h"
 #include "testkit/input.h"
 #include "testkit/process.h"
 #include "testkit/thread.h"
@@ -31,27 +32,14 @@ constexpr wchar_t kDesktop[] = L"PumpBoxDrag";
 
 class BoxDuringAMove : public GuiTest {
  protected:
-  static void SetUpTestSuite() {
-    if (wintest::IsWine()) {
-      wchar_t explorer[MAX_PATH];
-      GetWindowsDirectoryW(explorer, MAX_PATH);
-      desktopWindow = wintest::StartProgram(std::wstring(explorer) + L"\\explorer.exe",
-                                            std::wstring(L"/desktop=") + kDesktop + L",1024x768", L"");
-      // Its window on the display is made once it has started: a window made
-      // on the desktop before that has no place there.
-      if (desktopWindow) WaitForInputIdle(desktopWindow.handle, 10000);
-    }
-    desktop = CreateDesktopW(kDesktop, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    if (desktop != nullptr) moved = SetThreadDesktop(desktop) != FALSE;
-  }
+  static void SetUpTestSuite() { desktop = new wintest::TVirtualDesktop(kDesktop); }
   static void TearDownTestSuite() {
-    if (desktopWindow) wintest::Kill(desktopWindow);
+    delete desktop;
+    desktop = nullptr;
   }
 
   void SetUp() override {
-    ASSERT_TRUE(!wintest::IsWine() || desktopWindow) << "explorer: error " << desktopWindow.error;
-    ASSERT_NE(desktop, nullptr) << "no desktop of its own";
-    ASSERT_TRUE(moved) << "SetThreadDesktop failed";
+    ASSERT_EQ(desktop->Problem(), "");
     GuiTest::SetUp();
     previous_ = PlatformState().system;
     SetSystemDriver(&driver_);
@@ -69,9 +57,7 @@ class BoxDuringAMove : public GuiTest {
     boxDriver->Notify("a box opened inside the move", false);
   }
 
-  static inline wintest::TProcess desktopWindow;
-  static inline HDESK desktop = nullptr;
-  static inline bool moved = false;
+  static inline wintest::TVirtualDesktop* desktop = nullptr;
   static inline TWin32SystemDriver* boxDriver = nullptr;
   static inline bool openedDuringTheMove = false;
   TWin32SystemDriver driver_;
@@ -108,7 +94,7 @@ TEST_F(BoxDuringAMove, EventsThatWaitedUnderTheBoxComeAtOnceWhileTheButtonRestsH
   std::atomic<bool> dismissed{false};
   wintest::TThread user([&] {
     // On the test's desktop, to find the box there and give it input.
-    SetThreadDesktop(desktop);
+    SetThreadDesktop(desktop->Handle());
     for (int step = 1; step <= 10; ++step) {
       Sleep(20);
       wintest::SendOne(wintest::Mouse({caption.x + step * 5, caption.y + step * 2}, 0));

@@ -31,6 +31,8 @@
 //   testkit/input.h
 //     Key(vk, flags), Mouse(at, flags)   SendInput records: a key, the mouse at a point of the screen
 //     SendOne(input)
+//   testkit/desktop.h
+//     TVirtualDesktop(name)              a desktop with window frames (Wine: a virtual desktop), this thread on it
 //   testkit/thread.h
 //     TThread(body)                      a thread running body, joined when it goes
 //     TWatchdog(what, ms)                ends the process, naming what, unless it goes within ms
@@ -40,6 +42,7 @@
 // named by PLATFORM_FRAME_CAPTURE; pass it in StartProgram's env.
 #pragma once
 
+#include "testkit/desktop.h"
 #include "testkit/icon.h"
 #include "testkit/input.h"
 #include "testkit/process.h"
