@@ -31,6 +31,8 @@
 //   testkit/input.h
 //     Key(vk, flags), Mouse(at, flags)   SendInput records: a key, the mouse at a point of the screen
 //     SendOne(input)
+//   testkit/desktop.h
+//     TVirtualDesktop(name)              a desktop with window frames (Wine: a virtual desktop), this thread on it
 //   testkit/opengl_display.h
 //     DisplayOffersOpenGL()              whether a window here can get a pixel format with OpenGL
 //   testkit/thread.h
@@ -42,6 +44,7 @@
 // named by PLATFORM_FRAME_CAPTURE; pass it in StartProgram's env.
 #pragma once
 
+#include "testkit/desktop.h"
 #include "testkit/icon.h"
 #include "testkit/input.h"
 #include "testkit/opengl_display.h"
