@@ -34,25 +34,23 @@ int openBoxes = 0;
 constexpr int kMostOpenBoxes = 2;
 
 // NOTE: Windows honours MOD_NOREPEAT: a held key gives one hotkey message,
-// and every message is a new press. Wine honours it only while its key
-// state has the key down: whenever a window of the prefix takes the X focus
-// (a command's console, the box), the key state is set to X's, where keys
-// pressed through SendInput are up, and the held key's next repeat came as
-// a hotkey message, a new press to Wine, also before the first repeat was
-// due. So where the program runs under Wine (ntdll exports
-// wine_get_version) the hotkey is registered without the flag, every repeat
-// comes, and the hook tells repeats from presses itself (THeldKey), from
-// the times of the key-downs (GetMessageTime: when the key went down, not
-// when the message was taken) and the key's state, which may read up while
-// the key is held (P was seen up while its repeats were still coming, and
-// when the box's loop took the repeats that had queued while the commands
-// ran). On Windows the key's state would not do at all: with a program of
-// higher rights in front (a game run as administrator), GetAsyncKeyState
-// reads the key up while it is held. The watch is a thread timer, which
-// runs in whatever loop dispatches, the box's included, and is stopped
-// once the key counts as let go. While the commands run nothing is
-// dispatched: under Wine a press let go and made again before the first
-// repeat could have come counts as the first's repeat.
+// and every message is a new press. Wine does not: a held key's repeat
+// comes as a hotkey message whenever Wine's key state had the key up, with
+// the flag and without it. Its key state is set to X's whenever a window of
+// the prefix takes the X focus (a command's console, the box), and there
+// keys pressed through SendInput are up: the held key's next repeat came as
+// a hotkey message, also before the first repeat was due. So where the
+// program runs under Wine (ntdll exports wine_get_version) the hook tells
+// repeats from presses itself (THeldKey), from the times of the key-downs
+// (GetMessageTime: when the key went down, not when the message was taken)
+// and the key's state, which may read up while the key is held. On Windows
+// the key's state would not do at all: with a program of higher rights in
+// front (a game run as administrator), GetAsyncKeyState reads the key up
+// while it is held. The watch is a thread timer, which runs in whatever
+// loop dispatches, the box's included, and is stopped once the key counts
+// as let go. While the commands run nothing is dispatched: under Wine a
+// press let go and made again before the first repeat could have come
+// counts as the first's repeat.
 THeldKey heldKey;
 constexpr UINT kReleaseWatchMs = 30;
 
@@ -113,8 +111,6 @@ void KillGame() {
 TRegisterHotKey registerHotKey = UnboundRegisterHotKey;
 WNDPROC previousWindowProc = nullptr;
 
-UINT KillHotkeyModifiers() { return HotkeyRepeatsComeAnyway() ? MOD_ALT : MOD_ALT | MOD_NOREPEAT; }
-
 bool HotkeyRepeatsComeAnyway() {
   static const bool underWine = [] {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
@@ -159,7 +155,7 @@ LRESULT CALLBACK KillHotkeyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 void RegisterKillHotkey(HWND window) {
-  if (registerHotKey(window, kKillHotkeyId, KillHotkeyModifiers(), kKillHotkeyKey)) return;
+  if (registerHotKey(window, kKillHotkeyId, kKillHotkeyModifiers, kKillHotkeyKey)) return;
   const DWORD error = GetLastError();
   SystemDriver()->Notify("Alt+P could not be registered as the kill hotkey: " + SystemErrorText(error) +
                              ". Another program may hold it.",

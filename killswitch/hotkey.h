@@ -6,11 +6,11 @@
 
 #include "platform/gadget.h"
 
-// The hotkey on the main window: identifier 1, Alt (with MOD_NOREPEAT: a
-// held key is one press, except where the hook tells repeats apart
-// itself, see HotkeyRepeatsComeAnyway), the P key.
+// The hotkey on the main window: identifier 1, Alt with MOD_NOREPEAT (a
+// held key is one press where the system honours the flag, see
+// HotkeyRepeatsComeAnyway), the P key.
 constexpr int kKillHotkeyId = 1;
-UINT KillHotkeyModifiers();
+constexpr UINT kKillHotkeyModifiers = MOD_ALT | MOD_NOREPEAT;
 constexpr UINT kKillHotkeyKey = 0x50;
 
 // The register-hotkey entry, with RegisterHotKey's signature. It holds a
@@ -24,9 +24,8 @@ extern TRegisterHotKey registerHotKey;
 extern WNDPROC previousWindowProc;
 
 // Whether hotkey messages come for a held key's repeats in spite of
-// MOD_NOREPEAT, so that the hook has to tell them from new presses (and the
-// hotkey is registered without the flag, for the rule to see every
-// repeat): under Wine.
+// MOD_NOREPEAT, so that the hook has to tell them from new presses: under
+// Wine.
 bool HotkeyRepeatsComeAnyway();
 
 // Binds registerHotKey to RegisterHotKey of user32.dll, looked up at run

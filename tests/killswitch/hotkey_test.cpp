@@ -110,7 +110,7 @@ class KillHotkey : public ::testing::Test {
 // the entry is the placeholder.
 TEST(KillHotkeyEntryDeathTest, IsThePlaceholderUntilLookedUpThenUser32sRegisterHotKey) {
   // The placeholder's error ends the program: text on standard error, -1.
-  EXPECT_EXIT(RunMain([] { registerHotKey(nullptr, kKillHotkeyId, KillHotkeyModifiers(), kKillHotkeyKey); }),
+  EXPECT_EXIT(RunMain([] { registerHotKey(nullptr, kKillHotkeyId, kKillHotkeyModifiers, kKillHotkeyKey); }),
               ::testing::ExitedWithCode(-1), "^Attempt to call uninitialized function pointer$");
   LookUpRegisterHotKey();
   EXPECT_EQ(reinterpret_cast<FARPROC>(registerHotKey), GetProcAddress(GetModuleHandleW(L"user32.dll"), "RegisterHotKey"));
@@ -198,9 +198,7 @@ TEST_F(KillHotkey, RegistersAltPWithIdentifierOneOnTheWindow) {
   registerHotKey = AcceptingRegisterHotKey;
   RegisterKillHotkey(hwnd);
   EXPECT_EQ(registeredOn, hwnd);
-  // MOD_ALT, with MOD_NOREPEAT where the system honours it; 'P'.
-  const std::string modifiers = HotkeyRepeatsComeAnyway() ? "1" : "16385";
-  EXPECT_EQ(calls, (std::vector<std::string>{"register: 1 " + modifiers + " 80"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"register: 1 16385 80"}));  // MOD_ALT | MOD_NOREPEAT; 'P'
 }
 
 TEST_F(KillHotkey, RefusedRegistrationIsReportedOnceWithTheSystemsReason) {
