@@ -90,6 +90,19 @@ EXCEPTION_DISPOSITION __cdecl ReportFromCallback(EXCEPTION_RECORD* record, void*
 }
 #endif
 
+// A fault before the program starts the runtime (in a static object's
+// constructor, or before WinMain's first call of the platform) reaches
+// this filter too: it is set before any static object of default priority
+// is made. Without it such a fault goes to the system's default handling,
+// which under Wine starts its debugger and ends with that debugger's status,
+// and on Windows shows no report of ours. The file is linked into every
+// executable as an object (platform/win32/CMakeLists.txt), so this runs
+// whether or not the program starts the runtime.
+struct TReportFromTheStart {
+  TReportFromTheStart() { SetUnhandledExceptionFilter(ReportProcessorException); }
+};
+__attribute__((init_priority(101))) TReportFromTheStart reportFromTheStart;
+
 }  // namespace
 
 // NOTE: Wine (seen with 8.0) catches every exception of a window procedure
