@@ -288,9 +288,8 @@ static_assert(sizeof(TSystemThread) == 64 && sizeof(TSystemProcess) == 184, "32-
 #endif
 
 double WindowsContextSwitches(DWORD pid) {
-  using TQuery = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
   static const auto query =
-      reinterpret_cast<TQuery>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation"));
+      LookUpFunction<LONG WINAPI(ULONG, PVOID, ULONG, PULONG)>(L"ntdll.dll", "NtQuerySystemInformation");
   if (!query) return -1;
   std::vector<unsigned char> buffer(1 << 20);
   ULONG needed = 0;
@@ -341,7 +340,7 @@ struct TRow {
   std::vector<double> ours;
   std::vector<double> floor;  // the same-work floor
   std::string note;
-  std::vector<double> bare;   // the bare floor; empty where the case has none
+  std::vector<double> bare{};  // the bare floor; empty where the case has none
   double percentile = 50;     // the figure printed for each column
 
   void Add(double oursValue, double floorValue) {

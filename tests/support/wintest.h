@@ -32,6 +32,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/function_lookup.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -74,10 +76,7 @@ inline bool IsWine() {
 // Wine 8.0 and Debian 13's Wine 10.0, and each should hold the other to the
 // behaviour of Windows.
 inline int WineMajor() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (!ntdll) return 0;
-  using TGetVersion = const char*(__cdecl*)();
-  const auto getVersion = reinterpret_cast<TGetVersion>(GetProcAddress(ntdll, "wine_get_version"));
+  const auto getVersion = LookUpFunction<const char* __cdecl()>(L"ntdll.dll", "wine_get_version");
   return getVersion ? std::atoi(getVersion()) : 0;
 }
 

@@ -17,7 +17,7 @@ TEST(LibraryErrorsDeathTest, EndTheProcessWithTheLibrarysText) {
   // Volatile, so the compiler cannot see the misuse and warn about it instead.
   volatile std::size_t past = 3;
   const std::string two = "ab";
-  EXPECT_DEATH(two.substr(past), "std::out_of_range: basic_string::substr: __pos \\(which is 3\\) > this->size\\(\\) \\(which is 2\\)");
+  EXPECT_DEATH(static_cast<void>(two.substr(past)), "std::out_of_range: basic_string::substr: __pos \\(which is 3\\) > this->size\\(\\) \\(which is 2\\)");
   volatile std::size_t tooMany = std::vector<int>().max_size() + 1;
   EXPECT_DEATH({ std::vector<int> many(tooMany); }, "std::length_error: cannot create std::vector larger than max_size");
 }

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/function_lookup.h"
+
 #include <delayimp.h>
 
 #include <string>
@@ -16,12 +18,10 @@ namespace {
 // SetDefaultDllDirectories is exported by kernel32 on Windows 8 and later,
 // and on Windows 7 once its loader update (KB2533623) is installed; looked
 // up at run time so that the program still starts without it.
-using TSetDefaultDllDirectories = BOOL(WINAPI*)(DWORD);
+using TSetDefaultDllDirectories = BOOL WINAPI(DWORD);
 
-TSetDefaultDllDirectories LookUpSetDefaultDllDirectories() {
-  HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-  if (kernel32 == nullptr) return nullptr;
-  return reinterpret_cast<TSetDefaultDllDirectories>(GetProcAddress(kernel32, "SetDefaultDllDirectories"));
+TSetDefaultDllDirectories* LookUpSetDefaultDllDirectories() {
+  return LookUpFunction<TSetDefaultDllDirectories>(L"kernel32.dll", "SetDefaultDllDirectories");
 }
 
 // A name that the process's activation context redirects (comctl32 under a
@@ -111,7 +111,7 @@ const char* const kDelayLoadedDlls[] = {"opengl32.dll", "comctl32.dll"};
 
 void LoadDllsFromSystemFolderOnly() {
   __pfnDliNotifyHook2 = DelayLoadHook;
-  if (TSetDefaultDllDirectories setDefaultDllDirectories = LookUpSetDefaultDllDirectories()) {
+  if (TSetDefaultDllDirectories* setDefaultDllDirectories = LookUpSetDefaultDllDirectories()) {
     if (setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
   }
   // The older search still starts in the program's folder, but no longer

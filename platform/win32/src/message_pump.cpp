@@ -1,6 +1,7 @@
 // The message pump on its dispatch fiber; see message_pump.h.
 #include "message_pump.h"
 
+#include "thread_block.h"
 #include "platform/event.h"
 
 namespace {
@@ -61,7 +62,7 @@ void WINAPI DispatchFiberMain(void*) {
   }
 }
 
-bool OnDispatchFiber() { return pump.dispatchFiber != nullptr && GetCurrentFiber() == pump.dispatchFiber; }
+bool OnDispatchFiber() { return pump.dispatchFiber != nullptr && CurrentFiber() == pump.dispatchFiber; }
 
 bool StartDispatchFiber() {
   if (pump.dispatchFiber != nullptr) return true;
@@ -85,7 +86,7 @@ void CALLBACK ServeWaitingEvents(HWND, UINT, UINT_PTR timer, DWORD) {
 
 void* ThreadFiber() {
   if (pump.programFiber == nullptr) {
-    pump.programFiber = IsThreadAFiber() ? GetCurrentFiber() : ConvertThreadToFiberEx(nullptr, FIBER_FLAG_FLOAT_SWITCH);
+    pump.programFiber = IsThreadAFiber() ? CurrentFiber() : ConvertThreadToFiberEx(nullptr, FIBER_FLAG_FLOAT_SWITCH);
   }
   return pump.programFiber;
 }
@@ -93,7 +94,7 @@ void* ThreadFiber() {
 bool PumpPending() {
   // Without a dispatch fiber, and when asked from inside a window procedure,
   // the message is dispatched right here.
-  if (!StartDispatchFiber() || GetCurrentFiber() != pump.programFiber) return DispatchOnePending();
+  if (!StartDispatchFiber() || CurrentFiber() != pump.programFiber) return DispatchOnePending();
   pump.programWaiting = true;
   SwitchToFiber(pump.dispatchFiber);
   pump.programWaiting = false;

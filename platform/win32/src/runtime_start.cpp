@@ -3,9 +3,11 @@
 #include "runtime_start.h"
 
 #include "platform/win32/errors.h"
+#include "platform/win32/function_lookup.h"
 #include "platform/win32/system.h"
 
 #include "message_pump.h"
+#include "thread_block.h"
 #include "wide_text.h"
 #include "win32_state.h"
 
@@ -38,7 +40,7 @@ LONG WINAPI ReportProcessorException(EXCEPTION_POINTERS* exception) {
   const HWND owner = GetActiveWindow();
   TWin32State& state = Win32State();
   if (state.reportFiber != nullptr && GetCurrentThreadId() == state.reportThread &&
-      GetCurrentFiber() != state.reportFiber) {
+      CurrentFiber() != state.reportFiber) {
     state.reportRecord = &record;
     state.reportOwner = owner;
     SwitchToFiber(state.reportFiber);
@@ -56,17 +58,15 @@ LONG WINAPI ReportProcessorException(EXCEPTION_POINTERS* exception) {
 // on to the report like any other. The two calls came with an update of
 // Windows 7 (and of Vista and Server 2008); a Windows 7 without it, and
 // Wine, do not export them.
-using TGetProcessUserModeExceptionPolicy = BOOL(WINAPI*)(LPDWORD);
-using TSetProcessUserModeExceptionPolicy = BOOL(WINAPI*)(DWORD);
+using TGetProcessUserModeExceptionPolicy = BOOL WINAPI(LPDWORD);
+using TSetProcessUserModeExceptionPolicy = BOOL WINAPI(DWORD);
 constexpr DWORD kProcessCallbackFilterEnabled = 0x1;  // PROCESS_CALLBACK_FILTER_ENABLED
 
 void LetCallbackExceptionsThrough() {
-  HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-  if (kernel32 == nullptr) return;
-  auto getPolicy = reinterpret_cast<TGetProcessUserModeExceptionPolicy>(
-      GetProcAddress(kernel32, "GetProcessUserModeExceptionPolicy"));
-  auto setPolicy = reinterpret_cast<TSetProcessUserModeExceptionPolicy>(
-      GetProcAddress(kernel32, "SetProcessUserModeExceptionPolicy"));
+  auto* getPolicy =
+      LookUpFunction<TGetProcessUserModeExceptionPolicy>(L"kernel32.dll", "GetProcessUserModeExceptionPolicy");
+  auto* setPolicy =
+      LookUpFunction<TSetProcessUserModeExceptionPolicy>(L"kernel32.dll", "SetProcessUserModeExceptionPolicy");
   DWORD flags = 0;
   if (getPolicy == nullptr || setPolicy == nullptr || !getPolicy(&flags)) return;
   if (flags & kProcessCallbackFilterEnabled) setPolicy(flags & ~kProcessCallbackFilterEnabled);
@@ -115,7 +115,7 @@ __attribute__((init_priority(101))) TReportFromTheStart reportFromTheStart;
 // it), so the record stays valid while the program's fiber runs.
 LRESULT CallReportingExceptions(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 #if defined(__i386__)
-  NT_TIB* thread = reinterpret_cast<NT_TIB*>(NtCurrentTeb());
+  NT_TIB* thread = CurrentThreadBlock();
   TReportingFrame frame = {reinterpret_cast<TReportingFrame*>(thread->ExceptionList), ReportFromCallback};
   thread->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(&frame);
   const LRESULT result = procedure(hwnd, message, wParam, lParam);
