@@ -122,9 +122,9 @@ bool SystemProgramFolder(std::wstring* folder) {
   return true;
 }
 
-bool TWin32SystemDriver::DispatchPending() { return PumpPending(); }
+bool TWin32SystemDriver::DispatchPending() { return MessagePump().PumpPending(); }
 
-void TWin32SystemDriver::WaitForInput() { WaitForMessages(); }
+void TWin32SystemDriver::WaitForInput() { MessagePump().WaitForMessages(); }
 
 TNotifyPlace TWin32SystemDriver::NotifyPlace() {
   TNotifyPlace place;
@@ -146,11 +146,10 @@ void TWin32SystemDriver::NotifyAt(const std::string& text, bool serious, const T
   if (!IsWindow(owner)) owner = nullptr;
   const HWND focus = reinterpret_cast<HWND>(place.focus);
   const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
-  const THoldEvents hold;
+  const TMessagePump::TBoxOpen box;
   const HHOOK inFront = SetWindowsHookExW(WH_CBT, PutBoxInFront, nullptr, GetCurrentThreadId());
   MessageBoxW(owner, Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
   if (inFront != nullptr) UnhookWindowsHookEx(inFront);
-  EndInterruptedDrag();
   if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
 }
 
