@@ -14,14 +14,29 @@
 #   cp-demangle.o        (runtime/terminate_handler.cpp)
 #   string-inst.o        the library's string instantiation
 #   wstring-inst.o       (runtime/string_instances.cpp)
+#
+# and that the link collected unwind tables nothing refers to (the linker's
+# script of UnwindTables.cmake): the map lists such .eh_frame sections among
+# the discarded ones, where the linker's own script would keep them all.
 if(NOT MAP OR NOT EXISTS "${MAP}")
   message(FATAL_ERROR "CheckRuntime.cmake: no link map ${MAP}")
 endif()
 file(READ "${MAP}" map)
-# The map's first part says which archive member was linked, and for what.
+# The map's first part says which archive member was linked, and for what;
+# the next, which input sections the collection discarded.
 string(FIND "${map}" "\nDiscarded input sections" end)
-if(end GREATER 0)
+string(FIND "${map}" "\nMemory Configuration" discarded_end)
+if(end GREATER 0 AND discarded_end GREATER end)
+  math(EXPR discarded_length "${discarded_end} - ${end}")
+  string(SUBSTRING "${map}" ${end} ${discarded_length} discarded)
   string(SUBSTRING "${map}" 0 ${end} map)
+else()
+  message(FATAL_ERROR "${MAP}: not a link map of GNU ld (no discarded input sections)")
+endif()
+string(FIND "${discarded}" "\n .eh_frame " collected)
+if(collected EQUAL -1)
+  message(FATAL_ERROR "${MAP}: no unwind table was collected: the link kept every .eh_frame section "
+                      "(is toolchain_shipping's linker script used?)")
 endif()
 set(found)
 foreach(member IN ITEMS "(unwind-dw2.o)" "(unwind-dw2-fde.o)" "(eh_personality.o)" "(functexcept.o)" "(new_op.o)" "(vterminate.o)"
