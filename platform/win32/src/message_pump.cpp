@@ -2,6 +2,7 @@
 #include "message_pump.h"
 
 #include "platform/event.h"
+#include "platform/win32/reporting_timer.h"
 #include "thread_block.h"
 
 namespace {
@@ -124,7 +125,7 @@ TMessagePump::TBoxOpen::TBoxOpen() { ++pump.holds_; }
 TMessagePump::TBoxOpen::~TBoxOpen() {
   pump.EndInterruptedDrag();
   if (--pump.holds_ == 0 && pump.OnDispatchFiber() && !EventQueue().Empty()) {
-    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, ServeWaitingEvents);
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, ReportingTimerProc<ServeWaitingEvents>);
   }
 }
 
