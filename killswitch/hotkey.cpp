@@ -3,6 +3,7 @@
 #include "hotkey.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "held_key.h"
@@ -11,6 +12,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/function_lookup.h"
 #include "platform/win32/reporting_timer.h"
 
 // GWL_WNDPROC through GetWindowLongA and SetWindowLongA holds a procedure
@@ -125,8 +127,9 @@ void LookUpRegisterHotKey() {
   // the process.
   HMODULE user32 = LoadLibraryA("user32.dll");
   if (user32 == nullptr) return;
-  FARPROC address = GetProcAddress(user32, "RegisterHotKey");
-  if (address != nullptr) registerHotKey = reinterpret_cast<TRegisterHotKey>(address);
+  if (auto* address = LookUpFunction<std::remove_pointer_t<TRegisterHotKey>>(user32, "RegisterHotKey")) {
+    registerHotKey = address;
+  }
 }
 
 // NOTE: SetWindowLongA on a window of a UTF-16 class makes the window an
