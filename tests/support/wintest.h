@@ -6,6 +6,7 @@
 //   NewTempFolder(prefix)              a new, empty folder of its own in the temporary folder
 //   IsWine()                           true under Wine (ntdll exports wine_get_version)
 //   WineMajor()                        Wine's major version (8 for "8.0"); 0 on Windows
+//   CanvasesReachScreen()              whether the screen shows what a canvas (a child window's OpenGL) presents
 //   PumpUntil(predicate, timeoutMs)    dispatch this thread's messages until predicate() or timeout
 //   WaitUntil(predicate, timeoutMs)    poll predicate() every 20 ms, pumping too; true when it held
 //   FindProcessWindow(pid, title, ms)  a top-level window of process pid with that title, or null
@@ -79,6 +80,17 @@ inline int WineMajor() {
   using TGetVersion = const char*(__cdecl*)();
   const auto getVersion = reinterpret_cast<TGetVersion>(GetProcAddress(ntdll, "wine_get_version"));
   return getVersion ? std::atoi(getVersion()) : 0;
+}
+
+// Windows and Wine 10.0 show what a child window's OpenGL presents; Debian
+// 12's Wine 8.0 never does (its X11 driver gives a child window's DC no X
+// drawable), unless its driver was rebuilt without that change, which
+// scripts/test-wine's wine8-32-childgl says with CORVANE_WINE_CHILD_GL=shown.
+inline bool CanvasesReachScreen() {
+  if (WineMajor() != 8) return true;
+  wchar_t value[16];
+  const DWORD length = GetEnvironmentVariableW(L"CORVANE_WINE_CHILD_GL", value, 16);
+  return length == 5 && std::wstring(value, length) == L"shown";
 }
 
 // Dispatches the calling thread's messages (so windows of this thread keep
