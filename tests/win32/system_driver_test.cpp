@@ -15,7 +15,9 @@
 #include "platform/runtime.h"
 #include "platform/state.h"
 #include "platform/win32/errors.h"
-#include "../support/wintest.h"
+#include "testkit/thread.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 
 #include "platform/win32/errors.h"
 
-#include "../support/wintest.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
+#include "testkit/window.h"
 
 namespace {
 

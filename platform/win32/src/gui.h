@@ -6,7 +6,7 @@
 // and radio buttons (2), panels with a sunken border and mouse/keyboard
 // events (7), scroll-bar sliders (9) and OpenGL canvases (17).
 // Does not support: track-bar and stepper sliders (styles 4 and 8 make a
-// scroll bar for now), menus with items, tab navigation between controls
+// scroll bar), menus with items, tab navigation between controls
 // (there is no dialog manager), showing a hidden window other than through
 // Activate(ActivateFocus).
 //
@@ -74,7 +74,7 @@ class TWindowsGadget : public TGadget {
   static TWindowsGadget* FromHandle(HWND hwnd);
   // The kit's gadget that gadget is, or null for any other TGadget (the
   // desktop, a test's own). The Windows build has no RTTI (its type
-  // information was 3 KiB of each executable), so the kit keeps a list.
+  // information would be linked into each executable), so the kit keeps a list.
   static TWindowsGadget* Of(TGadget* gadget);
   ~TWindowsGadget() override;
 

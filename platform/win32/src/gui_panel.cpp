@@ -65,7 +65,7 @@ void TWindowsPanel::Activate(int command) {
     // out WM_PAINT only when no input waits, so while the mouse moves fast
     // the paint asked for here would come seconds late, or only once the
     // button is let go. During such a drag the paint is made at once.
-    if (DragUnderWay()) UpdateWindow(hwnd_);
+    if (MessagePump().DragUnderWay()) UpdateWindow(hwnd_);
   }
 }
 

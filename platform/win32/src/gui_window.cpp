@@ -250,11 +250,11 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
 
     case WM_ENTERSIZEMOVE:
-      DragStarted(hwnd);
+      MessagePump().DragStarted(hwnd);
       break;
 
     case WM_EXITSIZEMOVE:
-      DragEnded(hwnd);
+      MessagePump().DragEnded(hwnd);
       break;
 
     case WM_ERASEBKGND:

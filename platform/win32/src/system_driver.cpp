@@ -145,9 +145,9 @@ bool SystemProgramFolder(std::wstring* folder) {
   return true;
 }
 
-bool TWin32SystemDriver::DispatchPending() { return PumpPending(); }
+bool TWin32SystemDriver::DispatchPending() { return MessagePump().PumpPending(); }
 
-void TWin32SystemDriver::WaitForInput() { WaitForMessages(); }
+void TWin32SystemDriver::WaitForInput() { MessagePump().WaitForMessages(); }
 
 TNotifyPlace TWin32SystemDriver::NotifyPlace() {
   TNotifyPlace place;
@@ -169,19 +169,17 @@ void TWin32SystemDriver::NotifyAt(const std::string& text, bool serious, const T
   if (!IsWindow(owner)) owner = nullptr;
   const HWND focus = reinterpret_cast<HWND>(place.focus);
   const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
-  const THoldEvents hold;
+  const TMessagePump::TBoxOpen box;
   const HHOOK inFront = SetWindowsHookExW(WH_CBT, PutBoxInFront, nullptr, GetCurrentThreadId());
   const HHOOK leaving = SetWindowsHookExW(WH_CALLWNDPROC, ShowWhatTheBoxLeaves, nullptr, GetCurrentThreadId());
   MessageBoxW(owner, Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
   if (leaving != nullptr) UnhookWindowsHookEx(leaving);
   if (inFront != nullptr) UnhookWindowsHookEx(inFront);
   // NOTE: Wine 10.0 asks a canvas for no paint once a window above it is
-  // hidden, the box included (seen for the box and for windows of other
-  // programs; it does for one that is moved or destroyed): whatever the box
-  // lay over stayed black. The paints the program was asked for meanwhile
-  // wait until the caller returns; the canvases' last frames are shown now.
+  // hidden, as the box is before it is destroyed: whatever the box lay over
+  // stayed black. The paints asked for meanwhile wait until the caller
+  // returns; the canvases' last frames are shown now.
   PresentCanvasesAgain(nullptr);
-  EndInterruptedDrag();
   if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
 }
 
