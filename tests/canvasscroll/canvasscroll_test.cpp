@@ -330,8 +330,8 @@ struct TViewportOnScreen {
 
 // Every present shows the picture drawn once at start-up: the drawing layer
 // draws the retained frame again when nothing new was drawn. And where the
-// screen shows the canvas, it shows it again within half a second of the
-// window's restore, and of a window that lay over it going.
+// screen shows the canvas, it shows it again soon (kWholeAgainMs) after the
+// window's restore, and after a window that lay over it went.
 TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
   constexpr DWORD kWholeAgainMs = 500;
   TCanvasScroll app;

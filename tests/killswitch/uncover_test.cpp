@@ -2,8 +2,8 @@
 // has gone: a kill's box and the taskkill consoles once OK is pressed, or a
 // window of another program. Read from the screen (the screen DC), where
 // the canvas shows the splash picture at its top-left and black below and
-// right of it; within half a second the screen shows that again, pixel for
-// pixel wherever the canvas is visible.
+// right of it; soon after (kWholeAgainMs) the screen shows that again,
+// pixel for pixel wherever the canvas is visible.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -142,7 +142,7 @@ TEST_F(KillSwitchUncovered, WholeAgainOnceOKIsPressed) {
 }
 
 // A window of another program (this test's) lies over the canvas for a
-// second and goes, having taken the activation or not.
+// while and goes, having taken the activation or not.
 struct TCover {
   const char* name;
   DWORD style;
@@ -176,7 +176,7 @@ TEST_P(KillSwitchCovered, WholeAgainOnceTheWindowAboveGoes) {
   ASSERT_NE(window, nullptr);
   ShowWindow(window, cover.show);
   UpdateWindow(window);
-  // The screen shows it over the canvas, then it lies there a second.
+  // The screen shows it over the canvas, then it lies there a while.
   ASSERT_TRUE(wintest::WaitUntil([&] { return !Whole(); }, kShowMs)) << "the cover never showed on the screen";
   wintest::PumpUntil([] { return false; }, 1000);
   // NOTE: under Wine 10.0 a window of this test hidden with SW_HIDE while

@@ -44,10 +44,6 @@ TRect Placement(int x, int y, int width, int height, int style) {
   return shape;
 }
 
-// The second showing of the canvases after the window is activated.
-constexpr UINT_PTR kPresentAgainTimer = 1;
-constexpr UINT kPresentAgainMs = 100;
-
 void PostTerminate() {
   bool& terminatePosted = Win32State().terminatePosted;
   if (terminatePosted) return;
@@ -227,14 +223,10 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (constructed_) PostGadgetEvent(WindowActivate, this);
       // NOTE: Wine 10.0 asks a canvas for no paint when a window that lay
-      // over it is hidden (it does when that window is moved or destroyed),
-      // and the part it covered stayed black. The hidden window hands the
-      // activation back, so the canvases show their last frames again: at
-      // once, and once more a moment later, because the activation came
-      // before the X server had taken the other program's window away (a
-      // frame presented at once was blacked out by it).
+      // over it is hidden (one moved away or destroyed was shown again), and
+      // the part it covered stayed black. A hidden window that was active
+      // hands the activation back: the canvases show their last frames.
       PresentCanvasesAgain(hwnd);
-      SetTimer(hwnd, kPresentAgainTimer, kPresentAgainMs, nullptr);
       // The default handling focuses the frame; give the focus back to the
       // child that had it (a canvas) instead, as a dialog does.
       if (HIWORD(wParam) == 0 && lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(hwnd, lastFocus_)) {
@@ -242,12 +234,6 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-
-    case WM_TIMER:
-      if (wParam != kPresentAgainTimer) break;
-      KillTimer(hwnd, kPresentAgainTimer);
-      PresentCanvasesAgain(hwnd);
-      return 0;
 
     case WM_ENTERSIZEMOVE:
       MessagePump().DragStarted(hwnd);

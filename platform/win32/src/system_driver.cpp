@@ -92,9 +92,9 @@ LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// NOTE: without a window manager (Xvfb alone) Wine 8.0 waits about two
-// seconds for one whenever a framed window is hidden, before it takes the
-// window off the screen, and the box's thread does nothing else meanwhile:
+// NOTE: without a window manager (Xvfb alone) Wine 8.0 waits a good while
+// for one whenever a framed window is hidden, before it takes the window
+// off the screen, and the box's thread does nothing else meanwhile:
 // the box stayed in view and the canvases it lay over were shown again
 // only once it had gone. So the box is taken out of view (an empty window
 // region) as it is about to be hidden, and the canvases are shown again
