@@ -3,6 +3,7 @@
 #include "hotkey.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "held_key.h"
@@ -10,6 +11,8 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/function_lookup.h"
+#include "platform/win32/reporting_timer.h"
 
 // GWL_WNDPROC through GetWindowLongA and SetWindowLongA holds a procedure
 // only where a pointer is as wide as a LONG: this program is 32-bit.
@@ -73,7 +76,7 @@ bool IsNewPress() {
   if (!heldKey.KeyDown(static_cast<DWORD>(GetMessageTime()), GetTickCount(), HotkeyKeyDown(), KeyboardRepeat())) {
     return false;
   }
-  if (!watching) SetTimer(nullptr, 0, kReleaseWatchMs, WatchRelease);
+  if (!watching) SetTimer(nullptr, 0, kReleaseWatchMs, ReportingTimerProc<WatchRelease>);
   return true;
 }
 
@@ -112,8 +115,9 @@ void LookUpRegisterHotKey() {
   // the process.
   HMODULE user32 = LoadLibraryA("user32.dll");
   if (user32 == nullptr) return;
-  FARPROC address = GetProcAddress(user32, "RegisterHotKey");
-  if (address != nullptr) registerHotKey = reinterpret_cast<TRegisterHotKey>(address);
+  if (auto* address = LookUpFunction<std::remove_pointer_t<TRegisterHotKey>>(user32, "RegisterHotKey")) {
+    registerHotKey = address;
+  }
 }
 
 // NOTE: SetWindowLongA on a window of a UTF-16 class makes the window an

@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
+#include "platform/win32/function_lookup.h"
 #include "platform/win32/errors.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST(KillHotkeyEntryDeathTest, IsThePlaceholderUntilLookedUpThenUser32sRegisterH
   EXPECT_EXIT(RunMain([] { registerHotKey(nullptr, kKillHotkeyId, kKillHotkeyModifiers, kKillHotkeyKey); }),
               ::testing::ExitedWithCode(-1), "^Attempt to call uninitialized function pointer$");
   LookUpRegisterHotKey();
-  EXPECT_EQ(reinterpret_cast<FARPROC>(registerHotKey), GetProcAddress(GetModuleHandleW(L"user32.dll"), "RegisterHotKey"));
+  EXPECT_EQ(registerHotKey, LookUpFunction<std::remove_pointer_t<TRegisterHotKey>>(L"user32.dll", "RegisterHotKey"));
 }
 
 TEST_F(KillHotkey, HookPassesEveryMessageOnAndReturnsItsResult) {

@@ -56,7 +56,7 @@ TEST(RunCommand, RunsTheProgramOfTheNativeSystemFolder) {
   ASSERT_TRUE(SystemProgramFolder(&folder));
   wchar_t path[MAX_PATH];
   if (wow64) {
-    const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
+    const UINT length = GetSystemWindowsDirectoryW(path, MAX_PATH);
     EXPECT_EQ(_wcsicmp(folder.c_str(), (std::wstring(path, length) + L"\\Sysnative").c_str()), 0);
   } else {
     const UINT length = GetSystemDirectoryW(path, MAX_PATH);

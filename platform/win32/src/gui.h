@@ -66,7 +66,7 @@ class TWindowsGadget : public TGadget {
 
   // A control's notification (WM_COMMAND, WM_HSCROLL, WM_VSCROLL) that the
   // system sent to its parent; true when the gadget handled it.
-  virtual bool OnParentNotify(UINT message, WPARAM wParam) { return false; }
+  virtual bool OnParentNotify(UINT /*message*/, WPARAM /*wParam*/) { return false; }
   // The parent window is being destroyed and this gadget's window with it.
   virtual void OnParentDestroy() {}
 
@@ -180,20 +180,24 @@ class TWindowsPanel : public TWindowsGadget {
   // invalidated, so a WM_PAINT (and on a canvas a GadgetPaint) follows.
   void Activate(int command) override;
   // Canvas only: makes the OpenGL context; the same flags again keep it. A
-  // context the system refuses raises the runtime's error, with its reason.
+  // context the system refuses leaves the canvas without one (false), and
+  // GraphicsFailure says why.
   bool AttachGraphics(int flags) override;
+  std::string GraphicsFailure() const override { return graphicsFailure_; }
   // The system tracks the pointer (TrackMouseEvent) only while it is asked to.
   void TrackPointer(bool enterAndLeave) override;
   bool IsActive() const { return active_; }
 
  private:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool MakeGraphics(int flags, std::string* why);
+  // Makes the canvas's context, or notes why there is none.
+  bool MakeGraphics(int flags);
   bool HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
   void PostInput(int id, int data, int mods, int x, int y);
 
   bool canvas_ = false;
   bool active_ = false;
+  std::string graphicsFailure_;  // why a canvas has no context
   bool trackPointer_ = false;    // MouseEnter and MouseLeave were asked for
   bool pointerInside_ = false;   // a MouseEnter was raised and no MouseLeave yet
   int wheelRemainder_ = 0;       // wheel delta short of a whole notch

@@ -11,6 +11,7 @@
 #include "platform/runtime.h"
 #include "platform/win32/errors.h"
 #include "platform/win32/gl_driver.h"
+#include "platform/win32/reporting_timer.h"
 
 #include "message_pump.h"
 #include "wide_text.h"
@@ -86,7 +87,7 @@ LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
         SetWindowPos(activated, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
       boxToFront = activated;
-      SetTimer(nullptr, 0, 0, BringBoxToFront);
+      SetTimer(nullptr, 0, 0, ReportingTimerProc<BringBoxToFront>);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -123,11 +124,13 @@ LRESULT CALLBACK ShowWhatTheBoxLeaves(int code, WPARAM wParam, LPARAM lParam) {
 // Wine 8.0 in a 64-bit prefix). The native folder is reached through the
 // alias Sysnative, which only 32-bit processes under WoW64 see. Should it be
 // missing all the same (a system that has no alias), the system directory is
-// the one left.
+// the one left. The alias lies in the system's own Windows folder: on a
+// Remote Desktop Session Host, GetWindowsDirectoryW gives a program that is
+// not terminal-server aware a folder of the user's instead.
 bool SystemProgramFolder(std::wstring* folder) {
   wchar_t path[MAX_PATH];
   if (UnderWow64()) {
-    const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
+    const UINT length = GetSystemWindowsDirectoryW(path, MAX_PATH);
     if (length != 0 && length < MAX_PATH) {
       std::wstring native = std::wstring(path, length);
       if (native.back() != L'\\') native += L'\\';

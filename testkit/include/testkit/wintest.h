@@ -34,6 +34,8 @@
 //     SendOne(input)
 //   testkit/desktop.h
 //     TVirtualDesktop(name)              a desktop with window frames (Wine: a virtual desktop), this thread on it
+//   testkit/opengl_display.h
+//     DisplayOffersOpenGL()              whether a window here can get a pixel format with OpenGL
 //   testkit/thread.h
 //     TThread(body)                      a thread running body, joined when it goes
 //     TWatchdog(what, ms)                ends the process, naming what, unless it goes within ms
@@ -46,6 +48,7 @@
 #include "testkit/desktop.h"
 #include "testkit/icon.h"
 #include "testkit/input.h"
+#include "testkit/opengl_display.h"
 #include "testkit/process.h"
 #include "testkit/screen.h"
 #include "testkit/thread.h"
