@@ -10,6 +10,7 @@
 #include "platform/event.h"
 #include "platform/runtime.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/gl_driver.h"
 #include "platform/win32/reporting_timer.h"
 
 #include "message_pump.h"
@@ -128,6 +129,28 @@ LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// NOTE: without a window manager (Xvfb alone) Wine 8.0 waits a good while
+// for one whenever a framed window is hidden, before it takes the window
+// off the screen, and the box's thread does nothing else meanwhile:
+// the box stayed in view and the canvases it lay over were shown again
+// only once it had gone. So the box is taken out of view (an empty window
+// region) as it is about to be hidden, and the canvases are shown again
+// at once. On Windows the hide follows at once and this changes nothing.
+LRESULT CALLBACK ShowWhatTheBoxLeaves(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING &&
+      (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_HIDEWINDOW) && IsWindowVisible(call->hwnd)) {
+    wchar_t className[8];
+    if (GetClassNameW(call->hwnd, className, 8) > 0 && lstrcmpW(className, L"#32770") == 0) {
+      HRGN nothing = CreateRectRgn(0, 0, 0, 0);
+      // The system owns the region once it is set.
+      if (nothing != nullptr && !SetWindowRgn(call->hwnd, nothing, TRUE)) DeleteObject(nothing);
+      PresentCanvasesAgain(nullptr);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
 
 // NOTE: a 32-bit process on 64-bit Windows is given SysWOW64 as its system
@@ -197,8 +220,15 @@ void TWin32SystemDriver::NotifyAt(const std::string& text, bool serious, const T
   const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
   const TMessagePump::TBoxOpen box;
   const HHOOK inFront = SetWindowsHookExW(WH_CBT, PutBoxInFront, nullptr, GetCurrentThreadId());
+  const HHOOK leaving = SetWindowsHookExW(WH_CALLWNDPROC, ShowWhatTheBoxLeaves, nullptr, GetCurrentThreadId());
   MessageBoxW(owner, Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
+  if (leaving != nullptr) UnhookWindowsHookEx(leaving);
   if (inFront != nullptr) UnhookWindowsHookEx(inFront);
+  // NOTE: Wine 10.0 asks a canvas for no paint once a window above it is
+  // hidden, as the box is before it is destroyed: whatever the box lay over
+  // stayed black. The paints asked for meanwhile wait until the caller
+  // returns; the canvases' last frames are shown now.
+  PresentCanvasesAgain(nullptr);
   if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
 }
 
