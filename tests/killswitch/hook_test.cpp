@@ -22,6 +22,11 @@ class KillSwitchHook : public ::testing::Test {
 
 TEST_F(KillSwitchHook, HotkeyMessageWithAnyIdentifierRunsTheKill) {
   for (WPARAM id : {WPARAM{1}, WPARAM{7}}) {
+    // Not so soon after the one before that the two are one where the hook
+    // tells repeats apart (held_key.h: the longest first-repeat delay and
+    // slack): a message posted the moment the box is gone may come before
+    // the hook's release watch has had a turn.
+    if (id != 1) wintest::PumpUntil([] { return false; }, 1500);
     PostMessageW(app.window, WM_HOTKEY, id, MAKELPARAM(MOD_ALT, 0x50));
     HWND box = app.WaitNewMessageBox({}, kStepMs);
     ASSERT_NE(box, nullptr) << "identifier " << id;
