@@ -10,7 +10,7 @@
 //     platform's own overhead;
 //   the bare floor (floor_gl) is the least a program can do for the case.
 //
-//   bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll|drag|paint]
+//   bench_driver [--quick] [--tsv] [--rounds N] [--only startup|kill|idle|scroll|drag|paint]
 //
 //   --quick  two rounds, a 1 s idle, 40 timed moves, a 100-move burst, a
 //            0.5 s drag and 20 paints: proves the benchmark works, says little
@@ -18,6 +18,8 @@
 //            same-work floor, ratio, bare floor, ratio, the three
 //            min–max ranges, note
 //   --only   that case alone (idle includes the footprint)
+//   --rounds N rounds of every case but idle (the kill, start-up, the
+//            scrolling, the drags, the paints)
 //
 // Cases: the kill (Alt+P until both stand-in games have ended), start-up to
 // the first frame, idle cost, footprint, the time from one scroll-bar move to
@@ -48,7 +50,7 @@ namespace {
 
 struct TOptions {
   bool tsv = false;
-  int rounds = 7;           // the kill
+  int rounds = 15;          // the kill: each taskkill run's own spread is wide
   int startRounds = 15;     // start-up: a shared machine's spread needs more
   int scrollRounds = 5;
   int idleRounds = 3;
@@ -459,13 +461,17 @@ void Progress(const char* what) {
 // The two stand-in games, started afresh for every round.
 class TGames {
  public:
-  // Starts both and waits until each has its window.
+  // Starts both and waits until each has made its window and waits for
+  // input. A game that has just made its window is still showing it; ours
+  // is pressed at once, where the floor's own start would give the game
+  // that time, so without the wait ours would also pay for it.
   void Start() {
     for (const wchar_t* name : {L"EliteDangerous32.exe", L"EliteDangerous64.exe"}) {
       wintest::TProcess game;
       if (!folder_.Start(name, &game)) Fail("a stand-in game did not start");
       running_.push_back(game.handle);
     }
+    for (HANDLE game : running_) WaitForInputIdle(game, kStartMs);
   }
 
   // Waits until both have ended; the moment the last one went.
@@ -1176,8 +1182,11 @@ int wmain(int argc, wchar_t** argv) {
       options.tsv = true;
     } else if (argument == L"--only" && i + 1 < argc) {
       options.only = argv[++i];
+    } else if (argument == L"--rounds" && i + 1 < argc && _wtoi(argv[i + 1]) > 0) {
+      options.rounds = options.startRounds = options.scrollRounds = _wtoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: bench_driver [--quick] [--tsv] [--only startup|kill|idle|scroll|drag|paint]\n");
+      std::fprintf(stderr,
+                   "usage: bench_driver [--quick] [--tsv] [--rounds N] [--only startup|kill|idle|scroll|drag|paint]\n");
       return 2;
     }
   }
