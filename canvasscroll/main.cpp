@@ -85,6 +85,15 @@ void Main() {
   TGadget* viewportPanel =
       gui->CreateGadget(GadgetPanel, "", 30, 20, 320, 240, mainWindow, PanelBorder | PanelActive);
   TGadget* scrollCanvas = gui->CreateGadget(GadgetCanvas, "", 0, 0, 800, 600, viewportPanel, 0);
+  if (scrollCanvas->CanvasGraphics() == nullptr) {
+    // The canvas is all the demonstration shows: without OpenGL (a display
+    // without it, a remote session) say so, and why, in a box the user
+    // sees, then stop.
+    SystemDriver()->Notify("Cannot show the canvas: it needs OpenGL, and none can be had here (" +
+                               scrollCanvas->GraphicsFailure() + ").",
+                           true);
+    End(1);
+  }
 
   SetGraphics(scrollCanvas->CanvasGraphics());
   DrawPixmap(*splash, 0, 0);

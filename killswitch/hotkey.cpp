@@ -10,6 +10,7 @@
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/reporting_timer.h"
 
 // GWL_WNDPROC through GetWindowLongA and SetWindowLongA holds a procedure
 // only where a pointer is as wide as a LONG: this program is 32-bit.
@@ -73,7 +74,7 @@ bool IsNewPress() {
   if (!heldKey.KeyDown(static_cast<DWORD>(GetMessageTime()), GetTickCount(), HotkeyKeyDown(), KeyboardRepeat())) {
     return false;
   }
-  if (!watching) SetTimer(nullptr, 0, kReleaseWatchMs, WatchRelease);
+  if (!watching) SetTimer(nullptr, 0, kReleaseWatchMs, ReportingTimerProc<WatchRelease>);
   return true;
 }
 

@@ -1,7 +1,7 @@
 # Sourced by scripts/test and scripts/bench: a private X display and a fresh
 # Wine prefix for a run, and their cleanup.
 #
-#   wine_session <prefix folder> [win32|win64]
+#   wine_session <prefix folder> [win32|win64] [Xvfb options...]
 #                                  starts Xvfb (exports DISPLAY), makes the
 #                                  prefix (exports WINEPREFIX; 32-bit unless
 #                                  win64 is asked for) and starts its server;
@@ -44,11 +44,12 @@ trap 'exit 130' INT TERM
 
 # Xvfb picks a free display number itself and writes it to fd 3 once it
 # accepts connections. No window manager: the tests do not want one.
-start_xvfb() {  # <log stem>
-  local number_file=$1.display
+start_xvfb() {  # <log stem> [Xvfb options...]
+  local stem=$1 number_file=$1.display
+  shift
   rm -f "$number_file"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" \
-    </dev/null >"$1.xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$number_file" \
+    </dev/null >"$stem.xvfb.log" 2>&1 &
   xvfb_pid=$!
   local i
   for ((i = 0; i < 100; i++)); do
@@ -60,7 +61,7 @@ start_xvfb() {  # <log stem>
     sleep 0.1
   done
   echo "Xvfb did not start:" >&2
-  cat "$1.xvfb.log" >&2
+  cat "$stem.xvfb.log" >&2
   return 1
 }
 
@@ -98,7 +99,7 @@ make_prefix() {  # <prefix folder> <win32|win64>
   wine_cmd wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
-wine_session() {  # <prefix folder> [win32|win64]
+wine_session() {  # <prefix folder> [win32|win64] [Xvfb options...]
   mkdir -p "$(dirname "$1")"
-  start_xvfb "$1" && make_prefix "$1" "${2:-win32}"
+  start_xvfb "$1" "${@:3}" && make_prefix "$1" "${2:-win32}"
 }

@@ -12,8 +12,8 @@
 //
 // Per picture, after one warm-up of each, N samples of ours and of the floor
 // alternate (ours first in one pair, the floor first in the next); a sample
-// is the mean of K back-to-back decodes, K chosen so that a sample takes
-// about 20 ms. Prints the medians, their ratio and the spread of each.
+// is the mean of K back-to-back decodes, K chosen so that a sample lasts
+// long enough for the clock (kSampleSeconds). Prints the medians, their ratio and the spread of each.
 //
 //   decode_bench [--quick] [--tsv]
 //     --quick  3 samples of one decode each: only shows that it works

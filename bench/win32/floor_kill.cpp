@@ -45,7 +45,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // folder's taskkill, which can end a 64-bit game.
   BOOL wow64 = FALSE;
   if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) {
-    const UINT windowsLength = GetWindowsDirectoryW(directory, MAX_PATH);
+    const UINT windowsLength = GetSystemWindowsDirectoryW(directory, MAX_PATH);
     if (windowsLength != 0 && windowsLength < MAX_PATH) {
       std::wstring native(directory, windowsLength);
       if (native.back() != L'\\') native += L'\\';

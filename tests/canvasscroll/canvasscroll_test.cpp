@@ -14,7 +14,13 @@
 #include <iterator>
 #include <string>
 
-#include "canvasscroll_driver.h"
+#include "testkit/canvasscroll_driver.h"
+#include "testkit/input.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
+#include "testkit/thread.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 namespace {
 
@@ -659,9 +665,9 @@ TEST_F(CanvasScrollDrag, CanvasFollowsAThumbThatNeverRests) {
   wintest::SendOne(wintest::Mouse({thumb.x + offset, thumb.y}, MOUSEEVENTF_LEFTUP));
 
   ASSERT_TRUE(held) << "the button was let go during the drag";
-  // About 65 where the canvas follows (under Wine, with each frame read
-  // back for the test), three or four where it waits for the tracking
-  // loop's paints.
+  // A canvas that follows the thumb moves with nearly every move of the
+  // mouse; one that waits for the tracking loop's paints moves only a few
+  // times, far below the bound.
   EXPECT_GE(moves.load(), 20) << "times the canvas moved while the thumb moved for 2 s; frames presented: "
                        << framesHeld - framesBefore;
 }

@@ -92,7 +92,7 @@ TEST_P(LayoutTable, PlacesTheChild) {
 INSTANTIATE_TEST_SUITE_P(Rules, LayoutTable, ::testing::ValuesIn(kLayoutCases));
 
 // Coordinates near the ends of int: the centred rule multiplies (2 × position
-// + size) by the parent's size, which passes 2^63 and used to wrap around.
+// + size) by the parent's size, which passes 2^63 and must not wrap around.
 TEST(Layout, HugeCoordinatesSaturateOrStayExact) {
   TLayoutAnchor anchor;
   anchor.rect = Rect(INT_MAX, INT_MIN, INT_MAX, 10);
@@ -209,7 +209,7 @@ TEST(SliderRange, PositionsRunFromZeroToTotalLessVisible) {
       {800, 800, 0},
       {900, 800, 0},         // a page larger than the whole: nothing to scroll
       {0, 0, 0},
-      {-5, INT_MAX, INT_MAX},  // used to overflow int
+      {-5, INT_MAX, INT_MAX},  // total - visible overflows int
       {INT_MAX, INT_MIN, 0},
   };
   for (const auto& c : cases) {

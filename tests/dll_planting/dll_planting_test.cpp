@@ -19,6 +19,7 @@
 // disabled so that a crash does not wait in the debugger. On Windows nothing
 // is set: it searches that way by itself.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,10 @@
 #include <utility>
 #include <vector>
 
-#include "canvasscroll_driver.h"
-#include "wintest.h"
+#include "testkit/canvasscroll_driver.h"
+#include "testkit/process.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "killswitch_driver.h"
+#include "testkit/killswitch_driver.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 namespace {
 

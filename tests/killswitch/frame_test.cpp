@@ -7,7 +7,11 @@
 
 #include <memory>
 
-#include "killswitch_driver.h"
+#include "testkit/killswitch_driver.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 #include "platform/incbin.h"
 #include "platform/loader.h"
 #include "splash_jpg.h"

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 
-#include "killswitch_driver.h"
+#include "testkit/killswitch_driver.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 namespace {
 

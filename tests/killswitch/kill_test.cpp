@@ -18,7 +18,13 @@
 
 #include <gtest/gtest.h>
 
-#include "killswitch_driver.h"
+#include "testkit/input.h"
+#include "testkit/killswitch_driver.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
+#include "testkit/thread.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 namespace {
 

@@ -11,7 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "killswitch_driver.h"
+#include "testkit/desktop.h"
+#include "testkit/input.h"
+#include "testkit/killswitch_driver.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
+#include "testkit/wait.h"
 
 namespace {
 
@@ -21,28 +26,15 @@ constexpr wchar_t kDesktop[] = L"KillSwitchResize";
 
 class KillSwitchResize : public ::testing::Test {
  protected:
-  // One desktop for the whole program: Wine's explorer makes it a window of
-  // its own on the display.
-  static void SetUpTestSuite() {
-    if (wintest::IsWine()) {
-      wchar_t explorer[MAX_PATH];
-      GetWindowsDirectoryW(explorer, MAX_PATH);
-      desktopWindow = wintest::StartProgram(std::wstring(explorer) + L"\\explorer.exe",
-                                            std::wstring(L"/desktop=") + kDesktop + L",1024x768", L"");
-    }
-    desktop = CreateDesktopW(kDesktop, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    // This thread has no window yet, so it may move; its input then goes
-    // to that desktop, and EnumWindows lists that desktop's windows.
-    if (desktop != nullptr) moved = SetThreadDesktop(desktop) != FALSE;
-  }
+  // One desktop for the whole program.
+  static void SetUpTestSuite() { desktop = new wintest::TVirtualDesktop(kDesktop); }
   static void TearDownTestSuite() {
-    if (desktopWindow) wintest::Kill(desktopWindow);
+    delete desktop;
+    desktop = nullptr;
   }
 
   void SetUp() override {
-    ASSERT_TRUE(!wintest::IsWine() || desktopWindow) << "explorer: error " << desktopWindow.error;
-    ASSERT_NE(desktop, nullptr) << "no desktop of its own";
-    ASSERT_TRUE(moved) << "SetThreadDesktop failed";
+    ASSERT_EQ(desktop->Problem(), "");
     captures = wintest::NewTempFolder(L"killswitch-resize");
     ASSERT_EQ(app.Start(L"killswitch_probe.exe", {{L"PLATFORM_FRAME_CAPTURE", captures}}, kDesktop), "");
     ASSERT_TRUE(wintest::WaitUntil([&] { return wintest::ReadFrameCount(captures) > 0; }, kStartMs));
@@ -61,9 +53,7 @@ class KillSwitchResize : public ::testing::Test {
     return wintest::ReadPPM(captures + L"\\frame-latest.ppm", frame) ? frame.width : -1;
   }
 
-  static inline wintest::TProcess desktopWindow;
-  static inline HDESK desktop = nullptr;
-  static inline bool moved = false;
+  static inline wintest::TVirtualDesktop* desktop = nullptr;
   std::wstring captures;
   TKillSwitch app;
 };

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "killswitch_driver.h"
+#include "testkit/killswitch_driver.h"
 
 namespace {
 

@@ -6,7 +6,12 @@
 
 #include <vector>
 
-#include "killswitch_driver.h"
+#include "testkit/icon.h"
+#include "testkit/killswitch_driver.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "../support/wintest.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
 
 namespace {
 

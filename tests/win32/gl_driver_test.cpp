@@ -20,7 +20,8 @@
 #include "platform/pixmap.h"
 #include "platform/win32/gl_driver.h"
 #include "platform/win32/start.h"
-#include "../support/wintest.h"
+#include "testkit/process.h"
+#include "testkit/wait.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // Space, on a window, a panel or a canvas), the canvas's one GadgetPaint per
 // paint request, and the mouse and keyboard events of active panels.
 #include "gui_test_support.h"
+#include "testkit/input.h"
 
 namespace {
 

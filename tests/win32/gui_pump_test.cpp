@@ -1,6 +1,8 @@
 // The wait for events under the system's modal loops: an event raised while
-// a scroll bar follows a held mouse button reaches WaitEvent at once, and a
-// paint or close request raised while the queue is full is not lost.
+// a scroll bar follows a held mouse button reaches WaitEvent at once; a box
+// of the program's opened in the middle of a drag ends the drag if the
+// button went up under it, and leaves it going if the button stayed down;
+// a paint or close request raised while the queue is full is not lost.
 #include <atomic>
 
 #include "gui_test_support.h"
@@ -9,9 +11,22 @@
 #include "platform/system.h"
 #include "platform/win32/system.h"
 
-#include "../support/wintest.h"
+#include "testkit/input.h"
+#include "testkit/thread.h"
+#include "testkit/window.h"
 
 namespace {
+
+bool LeftButtonHeld() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
+
+// The thumb of a scroll bar of this process, in screen coordinates.
+POINT ThumbCentre(HWND bar) {
+  SCROLLBARINFO info = {};
+  info.cbSize = sizeof info;
+  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
+          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
+}
 
 class PumpTest : public GuiTest {
  protected:
@@ -25,20 +40,28 @@ class PumpTest : public GuiTest {
     GuiTest::TearDown();
   }
 
+  // A window titled title with a horizontal scroll bar, in front, and the
+  // program's title the same (the box's caption); the bar's thumb pressed
+  // and moved right by 40 px, the button left down.
+  TGadget* StartThumbDrag(const std::string& title, TGadget** window, POINT* thumb) {
+    SetAppTitle(title);
+    *window = MakeWindow(40, 300, 400, 200, WindowTitleBar, title);
+    TGadget* slider = Make(GadgetSlider, *window, 20, 40, 300, 20, SliderScrollBar | SliderHorizontal);
+    if (slider == nullptr) return nullptr;
+    slider->SetRange(100, 1000);
+    SetForegroundWindow(NativeHandle(*window));
+    if (!PumpUntil([&] { return GetForegroundWindow() == NativeHandle(*window); })) return nullptr;
+    Settle();
+    *thumb = ThumbCentre(NativeHandle(slider));
+    wintest::SendOne(wintest::Mouse(*thumb, 0));
+    wintest::SendOne(wintest::Mouse(*thumb, MOUSEEVENTF_LEFTDOWN));
+    for (int step = 1; step <= 5; ++step) wintest::SendOne(wintest::Mouse({thumb->x + step * 8, thumb->y}, 0));
+    return slider;
+  }
+
   TWin32SystemDriver driver_;
   TSystemDriver* previous_ = nullptr;
 };
-
-bool LeftButtonHeld() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
-
-// The thumb of a scroll bar of this process, in screen coordinates.
-POINT ThumbCentre(HWND bar) {
-  SCROLLBARINFO info = {};
-  info.cbSize = sizeof info;
-  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
-  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
-          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
-}
 
 // The button goes down on the thumb and the mouse moves right, and the
 // button stays down: the scroll bar's tracking loop runs inside the wait for
@@ -105,19 +128,10 @@ TEST_F(PumpTest, EventsRaisedWhileAScrollBarTracksTheHeldButtonReachWaitEvent) {
 // Once the box is dismissed the drag must be over, not go on following a
 // mouse with no button held.
 TEST_F(PumpTest, ABoxOpenedDuringADragEndsTheDragWithIt) {
-  SetAppTitle("Pump box");
-  TGadget* window = MakeWindow(40, 300, 400, 200, WindowTitleBar, "Pump box");
-  TGadget* slider = Make(GadgetSlider, window, 20, 40, 300, 20, SliderScrollBar | SliderHorizontal);
+  TGadget* window = nullptr;
+  POINT thumb = {};
+  TGadget* slider = StartThumbDrag("Pump box", &window, &thumb);
   ASSERT_NE(slider, nullptr);
-  slider->SetRange(100, 1000);
-  SetForegroundWindow(NativeHandle(window));
-  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == NativeHandle(window); }));
-  Settle();
-
-  const POINT thumb = ThumbCentre(NativeHandle(slider));
-  wintest::SendOne(wintest::Mouse(thumb, 0));
-  wintest::SendOne(wintest::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
-  for (int step = 1; step <= 5; ++step) wintest::SendOne(wintest::Mouse({thumb.x + step * 8, thumb.y}, 0));
   wintest::TThread user([&] {
     HWND box = wintest::FindMessageBox(L"Pump box", GetCurrentProcessId(), 10000);
     wintest::SendOne(wintest::Mouse({thumb.x + 40, thumb.y}, MOUSEEVENTF_LEFTUP));
@@ -150,6 +164,72 @@ TEST_F(PumpTest, ABoxOpenedDuringADragEndsTheDragWithIt) {
   user.Join();
   EXPECT_GT(afterBox, 0);
   EXPECT_EQ(slider->SliderPosition(), afterBox) << "the thumb followed the mouse after the drag had ended";
+  SetAppTitle("");
+}
+
+// The program opens a box while the thumb is dragged, and the button stays
+// down while the box is dismissed: the drag is not over, and the thumb
+// goes on following the mouse, its positions coming out of WaitEvent.
+TEST_F(PumpTest, AThumbHeldWhileABoxIsDismissedStillFollowsTheMouse) {
+  TGadget* window = nullptr;
+  POINT thumb = {};
+  TGadget* slider = StartThumbDrag("Pump held", &window, &thumb);
+  ASSERT_NE(slider, nullptr);
+  std::atomic<bool> done{false};
+  wintest::TThread user([&] {
+    const HWND box = wintest::FindMessageBox(L"Pump held", GetCurrentProcessId(), 10000);
+    Sleep(200);
+    wintest::SendOne(wintest::Key(VK_RETURN, 0));
+    wintest::SendOne(wintest::Key(VK_RETURN, KEYEVENTF_KEYUP));
+    if (box != nullptr && !wintest::WaitUntil([&] { return !IsWindow(box); }, 3000)) wintest::CloseMessageBox(box);
+    Sleep(300);
+    for (int step = 1; step <= 15 && !done; ++step) {
+      Sleep(30);
+      wintest::SendOne(wintest::Mouse({thumb.x + 40 + step * 10, thumb.y}, 0));
+    }
+    for (int waited = 0; waited < 3000 && !done; waited += 20) Sleep(20);
+    wintest::SendOne(wintest::Mouse({thumb.x + 190, thumb.y}, MOUSEEVENTF_LEFTUP));
+    PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0);
+  });
+
+  {
+    wintest::TWatchdog action("a position of the dragged slider from WaitEvent", kWaitEventMs);
+    while (WaitEvent() != GadgetAction || CurrentEvent().source != slider) {
+    }
+  }
+  {
+    wintest::TWatchdog dismissed("the box opened during the drag to be dismissed", kWaitEventMs);
+    driver_.Notify("a box in the middle of a drag", false);
+  }
+  const int afterBox = slider->SliderPosition();
+  int moved = 0;
+  bool heldThroughout = true;
+  {
+    // Positions beyond the one the box left, while the button is still
+    // held; the release, and a close after it, come 3 s after the last
+    // move at the latest.
+    wintest::TWatchdog positions("positions of the thumb after the box, from WaitEvent", kWaitEventMs);
+    while (moved < 3) {
+      const int id = WaitEvent();
+      if (id == WindowClose) break;
+      if (id != GadgetAction || CurrentEvent().source != slider) continue;
+      if (CurrentEvent().data <= afterBox) continue;
+      heldThroughout = heldThroughout && LeftButtonHeld();
+      ++moved;
+    }
+  }
+  done = true;
+  user.Join();
+  EXPECT_GT(afterBox, 0);
+  EXPECT_EQ(moved, 3) << "the thumb no longer followed the mouse once the box was dismissed";
+  EXPECT_TRUE(heldThroughout);
+
+  ASSERT_TRUE(PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0));
+  {
+    wintest::TWatchdog close("a close request after the drag, from WaitEvent", kWaitEventMs);
+    while (WaitEvent() != WindowClose) {
+    }
+  }
   SetAppTitle("");
 }
 

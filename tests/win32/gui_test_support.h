@@ -13,10 +13,12 @@
 
 #include "platform/event.h"
 #include "platform/gadget.h"
-#include "gui.h"  // the backend's own classes, from platform/win32/src
+#include "gui.h"  // the backend's own classes, through platform_win32_internals
 #include "platform/win32/start.h"
 
-#include "../support/wintest.h"
+#include "testkit/thread.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 // The two window styles the programs use: killswitch's frame (a title bar
 // and a sizing border) and canvasscroll's, which adds the menu and status bars.

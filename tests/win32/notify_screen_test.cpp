@@ -13,7 +13,10 @@
 #include "platform/system.h"
 #include "platform/win32/system.h"
 
-#include "../support/wintest.h"
+#include "testkit/input.h"
+#include "testkit/screen.h"
+#include "testkit/thread.h"
+#include "testkit/window.h"
 
 namespace {
 

@@ -13,6 +13,10 @@
 //                         handling of WM_SIZE, which the system sends from
 //                         inside SetWindowPos (on 64-bit Windows a call
 //                         back from kernel mode)
+//   in-timer              writes through a null pointer in a thread
+//                         timer's procedure, set as the kit sets its own,
+//                         which DispatchMessage calls while the program
+//                         waits for an event
 #include <windows.h>
 
 #include <cstring>
@@ -22,6 +26,7 @@
 #include "platform/graphics.h"
 #include "platform/win32/dll_search.h"
 #include "platform/win32/start.h"
+#include "platform/win32/reporting_timer.h"
 
 // Delay-loaded (helpers.cmake): the DLL of the one and the other function
 // itself are not there.
@@ -47,6 +52,8 @@ int Recurse(int depth) {
   block[0] = static_cast<char>(depth);
   return Recurse(depth + 1) + block[0];
 }
+
+void CALLBACK CrashInTimer(HWND, UINT, UINT_PTR, DWORD) { WriteThroughNull(); }
 
 LRESULT CALLBACK HelperProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRecurse) return Recurse(0);
@@ -99,6 +106,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "absent-function") == 0) return CorvaneAbsentFunction(1);
   if (std::strcmp(mode, "overflow-in-dispatch") == 0) {
     PostMessageW(window, kRecurse, 0, 0);
+    return WaitEvent();
+  }
+  if (std::strcmp(mode, "in-timer") == 0) {
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, ReportingTimerProc<CrashInTimer>);
     return WaitEvent();
   }
   WriteThroughNull();

@@ -15,7 +15,9 @@
 #include "platform/runtime.h"
 #include "platform/state.h"
 #include "platform/win32/errors.h"
-#include "../support/wintest.h"
+#include "testkit/thread.h"
+#include "testkit/wait.h"
+#include "testkit/window.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ TEST(RunCommand, RunsTheProgramOfTheNativeSystemFolder) {
   ASSERT_TRUE(SystemProgramFolder(&folder));
   wchar_t path[MAX_PATH];
   if (wow64) {
-    const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
+    const UINT length = GetSystemWindowsDirectoryW(path, MAX_PATH);
     EXPECT_EQ(_wcsicmp(folder.c_str(), (std::wstring(path, length) + L"\\Sysnative").c_str()), 0);
   } else {
     const UINT length = GetSystemDirectoryW(path, MAX_PATH);

@@ -9,7 +9,9 @@
 
 #include "platform/win32/errors.h"
 
-#include "../support/wintest.h"
+#include "testkit/process.h"
+#include "testkit/screen.h"
+#include "testkit/window.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ TEST(ProcessorExceptionReport, NamesTheExceptionAndEndsWithItsCode) {
       {L"overflow", L"EXCEPTION_STACK_OVERFLOW", 0xC00000FDu},
       {L"overflow-in-dispatch", L"EXCEPTION_STACK_OVERFLOW", 0xC00000FDu},
       {L"in-callback", L"EXCEPTION_ACCESS_VIOLATION", 0xC0000005u},
+      {L"in-timer", L"EXCEPTION_ACCESS_VIOLATION", 0xC0000005u},
       // The delay-load helper's exceptions name what failed, and why.
       {L"absent-dll", L"Cannot load corvane_absent.dll: " + Reason(ERROR_MOD_NOT_FOUND), 0xC06D007Eu},
       {L"absent-function", L"Cannot find CorvaneAbsentFunction in kernel32.dll: " + Reason(ERROR_PROC_NOT_FOUND),

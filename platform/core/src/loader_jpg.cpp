@@ -23,7 +23,7 @@ namespace {
 // libjpeg takes its fast Huffman path only while a whole block's worth of
 // bytes per component of the unit is waiting (512 each, so 3072 for a
 // colour picture); a small buffer leaves it on the slow path for much of
-// every refill. 64 KiB (the session lives on the heap) keeps it fast.
+// every refill. A large buffer (the session lives on the heap) keeps it fast.
 constexpr std::size_t kJpegChunkSize = 64 * 1024;
 // A progressive file may hold many scans, each a full pass over the
 // coefficients; a real encoder writes about ten. Thousands of tiny scans are a
@@ -222,7 +222,7 @@ TPixmapLoader::TResult TPixmapLoaderJPG::LoadPixmap(TStream& stream, std::unique
   stream.Seek(start);
   if (!isJpeg) return TResult::NotMine;
 
-  // Large (over 4 KiB of input buffer and libjpeg's state), so not on the stack.
+  // Large (the input buffer and libjpeg's state), so not on the stack.
   auto session = std::make_unique<TJpegSession>();
   struct TDestroy {
     TJpegSession* session;

@@ -381,7 +381,15 @@ std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags, std::strin
     wanted.iPixelType = PFD_TYPE_RGBA;
     wanted.cColorBits = 24;
     wanted.iLayerType = PFD_MAIN_PLANE;
+    // NOTE: Wine 8.0 on a display without GLX finds no format and leaves
+    // the last error as it was; that has nothing to do with the search.
+    SetLastError(ERROR_SUCCESS);
     format = ChoosePixelFormat(hdc, &wanted);
+    if (format == 0 && GetLastError() == ERROR_SUCCESS) {
+      ReleaseDC(hwnd, hdc);
+      if (why != nullptr) *why = "ChoosePixelFormat found no pixel format with OpenGL on this display";
+      return nullptr;
+    }
     PIXELFORMATDESCRIPTOR chosen{};
     const char* failed = format == 0                                                      ? "ChoosePixelFormat found none"
                          : !DescribePixelFormat(hdc, format, sizeof chosen, &chosen)      ? "DescribePixelFormat failed"

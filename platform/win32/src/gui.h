@@ -6,7 +6,7 @@
 // and radio buttons (2), panels with a sunken border and mouse/keyboard
 // events (7), scroll-bar sliders (9) and OpenGL canvases (17).
 // Does not support: track-bar and stepper sliders (styles 4 and 8 make a
-// scroll bar for now), menus with items, tab navigation between controls
+// scroll bar), menus with items, tab navigation between controls
 // (there is no dialog manager), showing a hidden window other than through
 // Activate(ActivateFocus).
 //
@@ -74,7 +74,7 @@ class TWindowsGadget : public TGadget {
   static TWindowsGadget* FromHandle(HWND hwnd);
   // The kit's gadget that gadget is, or null for any other TGadget (the
   // desktop, a test's own). The Windows build has no RTTI (its type
-  // information was 3 KiB of each executable), so the kit keeps a list.
+  // information would be linked into each executable), so the kit keeps a list.
   static TWindowsGadget* Of(TGadget* gadget);
   ~TWindowsGadget() override;
 
@@ -180,20 +180,24 @@ class TWindowsPanel : public TWindowsGadget {
   // invalidated, so a WM_PAINT (and on a canvas a GadgetPaint) follows.
   void Activate(int command) override;
   // Canvas only: makes the OpenGL context; the same flags again keep it. A
-  // context the system refuses raises the runtime's error, with its reason.
+  // context the system refuses leaves the canvas without one (false), and
+  // GraphicsFailure says why.
   bool AttachGraphics(int flags) override;
+  std::string GraphicsFailure() const override { return graphicsFailure_; }
   // The system tracks the pointer (TrackMouseEvent) only while it is asked to.
   void TrackPointer(bool enterAndLeave) override;
   bool IsActive() const { return active_; }
 
  private:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool MakeGraphics(int flags, std::string* why);
+  // Makes the canvas's context, or notes why there is none.
+  bool MakeGraphics(int flags);
   bool HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
   void PostInput(int id, int data, int mods, int x, int y);
 
   bool canvas_ = false;
   bool active_ = false;
+  std::string graphicsFailure_;  // why a canvas has no context
   bool trackPointer_ = false;    // MouseEnter and MouseLeave were asked for
   bool pointerInside_ = false;   // a MouseEnter was raised and no MouseLeave yet
   int wheelRemainder_ = 0;       // wheel delta short of a whole notch

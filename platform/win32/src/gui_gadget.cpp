@@ -10,6 +10,7 @@
 #include "platform/event.h"
 #include "platform/win32/errors.h"
 #include "runtime_start.h"
+#include "win32_state.h"
 
 void PostGadgetEvent(int id, TGadget* source, int data, int mods, int x, int y) {
   TEvent event;
@@ -20,7 +21,7 @@ void PostGadgetEvent(int id, TGadget* source, int data, int mods, int x, int y) 
   event.x = x;
   event.y = y;
   PostEvent(event);
-  ServeProgram();
+  MessagePump().ServeProgram();
 }
 
 int KeyboardModifiers() {
@@ -48,12 +49,7 @@ RECT WorkArea() {
 
 namespace {
 
-// Every gadget of the kit that exists; never destroyed, since a gadget may
-// outlive the static destructors.
-std::vector<TWindowsGadget*>& KitGadgets() {
-  static auto* gadgets = new std::vector<TWindowsGadget*>();
-  return *gadgets;
-}
+std::vector<TWindowsGadget*>& KitGadgets() { return Win32State().gadgets; }
 
 }  // namespace
 

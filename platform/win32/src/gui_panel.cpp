@@ -1,15 +1,15 @@
 // Panels and canvases: child windows that lay out their own children and
 // pass their controls' notifications on. An active panel (and every canvas)
 // turns mouse and keyboard messages into the kit's input events; a canvas
-// paints nothing itself, turns each WM_PAINT into one GadgetPaint and
-// carries the OpenGL graphics context the drawing layer draws into.
+// paints nothing itself (black where it could get no context), turns each
+// WM_PAINT into one GadgetPaint and carries the OpenGL graphics context the
+// drawing layer draws into.
 #include <windowsx.h>
 
 #include "gui_gadget.h"
 #include "message_pump.h"
 #include "platform/event.h"
 #include "platform/graphics.h"
-#include "platform/runtime.h"
 #include "platform/state.h"
 #include "platform/win32/gl_driver.h"
 #include "gui.h"
@@ -44,12 +44,11 @@ TWindowsPanel::TWindowsPanel(int gadgetClass, const std::string& text, int x, in
     return;
   }
   // A canvas made before the drawing layer is started has no context until
-  // AttachGraphics is called.
+  // AttachGraphics is called. One that can get none is made all the same:
+  // a program lives on without its picture (a display without OpenGL), and
+  // one that needs the picture asks CanvasGraphics.
   TGraphicsDriver* graphics = PlatformState().graphics;
-  if (canvas_ && graphics != nullptr) {
-    std::string why;
-    if (!MakeGraphics(graphics->DefaultFlags(), &why)) NoteFailure("no OpenGL context: " + why);
-  }
+  if (canvas_ && graphics != nullptr) MakeGraphics(graphics->DefaultFlags());
 }
 
 void TWindowsPanel::SetColor(int red, int green, int blue) { SetBackground(red, green, blue); }
@@ -65,13 +64,13 @@ void TWindowsPanel::Activate(int command) {
     // button is let go. During such a drag a canvas's paint is raised at
     // once, without the system's invalidation and WM_PAINT, which under Wine
     // cost server calls at every step of the drag.
-    if (canvas_ && DragUnderWay()) {
+    if (canvas_ && MessagePump().DragUnderWay()) {
       PostGadgetEvent(GadgetPaint, this);
       return;
     }
     // A canvas never erases; a plain panel repaints its background too.
     InvalidateRect(hwnd_, nullptr, canvas_ ? FALSE : TRUE);
-    if (DragUnderWay()) UpdateWindow(hwnd_);
+    if (MessagePump().DragUnderWay()) UpdateWindow(hwnd_);
   }
 }
 
@@ -90,17 +89,18 @@ void TWindowsPanel::TrackPointer(bool enterAndLeave) {
 
 bool TWindowsPanel::AttachGraphics(int flags) {
   if (!canvas_ || hwnd_ == nullptr) return false;
-  std::string why;
-  if (!MakeGraphics(flags, &why)) RaiseRuntimeError("cannot give the canvas an OpenGL context: " + why);
-  return true;
+  return MakeGraphics(flags);
 }
 
-bool TWindowsPanel::MakeGraphics(int flags, std::string* why) {
+bool TWindowsPanel::MakeGraphics(int flags) {
   if (graphics_ != nullptr && graphics_->Flags() == flags) return true;
   // NOTE: Windows sets a window's pixel format once; other flags on a
   // canvas that already has a context may not get a new one.
   graphics_.reset();
-  graphics_ = CreateCanvasGraphics(hwnd_, flags, why);
+  std::string why;
+  graphics_ = CreateCanvasGraphics(hwnd_, flags, &why);
+  graphicsFailure_ = graphics_ != nullptr ? std::string() : why;
+  if (graphics_ == nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
   return graphics_ != nullptr;
 }
 
@@ -117,6 +117,17 @@ LRESULT TWindowsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
 
     case WM_PAINT:
+      // A canvas without a context shows black, as a frame starts, so that
+      // no leftover of the windows that lay over it stays there.
+      if (canvas_ && graphics_ == nullptr) {
+        PAINTSTRUCT paint;
+        if (HDC dc = BeginPaint(hwnd, &paint)) {
+          FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        }
+        EndPaint(hwnd, &paint);
+        PostGadgetEvent(GadgetPaint, this);
+        return 0;
+      }
       if (canvas_) {
         // Validated at once, so the system asks once; the program draws and
         // presents when it takes the event. ValidateRect, not BeginPaint:

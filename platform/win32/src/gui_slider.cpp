@@ -1,5 +1,5 @@
-// Sliders: for now every kind is the system's SCROLLBAR control (track bars
-// and steppers would be their own controls). The scroll bar tells its parent
+// Sliders: every kind is the system's SCROLLBAR control (track bars and
+// steppers would be their own controls). The scroll bar tells its parent
 // of each user action with WM_HSCROLL / WM_VSCROLL; the parent gadget hands
 // it back here, where the new position is computed, clamped to the range and,
 // when it changed, raised as a GadgetAction with the position as data.
@@ -84,7 +84,7 @@ bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
       }
       break;
     case SB_ENDSCROLL:
-      DragEnded(hwnd_);
+      MessagePump().DragEnded(hwnd_);
       return true;  // the action is over, nothing moves
     default:
       return true;
@@ -95,9 +95,9 @@ bool TWindowsSlider::OnParentNotify(UINT message, WPARAM wParam) {
   // without it, and their redraws are left to the queue, which gathers a
   // run of them into one paint.
   if (GetCapture() == hwnd_) {
-    DragStarted(hwnd_);
+    MessagePump().DragStarted(hwnd_);
   } else {
-    DragEnded(hwnd_);
+    MessagePump().DragEnded(hwnd_);
   }
   const int clamped = position < 0 ? 0 : position > range_.Max() ? range_.Max() : static_cast<int>(position);
   if (clamped == position_) return true;

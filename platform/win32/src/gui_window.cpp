@@ -230,11 +230,11 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
 
     case WM_ENTERSIZEMOVE:
-      DragStarted(hwnd);
+      MessagePump().DragStarted(hwnd);
       break;
 
     case WM_EXITSIZEMOVE:
-      DragEnded(hwnd);
+      MessagePump().DragEnded(hwnd);
       break;
 
     case WM_ERASEBKGND:

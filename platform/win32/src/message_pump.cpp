@@ -2,6 +2,7 @@
 #include "message_pump.h"
 
 #include "platform/event.h"
+#include "platform/win32/reporting_timer.h"
 
 namespace {
 
@@ -10,18 +11,8 @@ namespace {
 constexpr SIZE_T kDispatchStackCommit = 64 * 1024;
 constexpr SIZE_T kDispatchStackReserve = 1024 * 1024;
 
-struct TPumpState {
-  void* programFiber = nullptr;
-  void* dispatchFiber = nullptr;
-  bool dispatchUnavailable = false;  // the fiber could not be made: dispatch inline
-  bool programWaiting = false;       // the program fiber is inside PumpPending
-  bool dispatched = false;           // what the dispatch fiber's last turn did
-  int holds = 0;
-  HWND drag = nullptr;
-};
-
 // Each thread that waits for messages has its own fibers.
-thread_local TPumpState pump;
+thread_local TMessagePump pump;
 
 void RaiseTerminate() {
   TEvent terminate;
@@ -52,94 +43,105 @@ bool DispatchOnePending() {
   return true;
 }
 
-void WINAPI DispatchFiberMain(void*) {
-  ULONG guarantee = kOverflowStackGuarantee;
-  SetThreadStackGuarantee(&guarantee);
-  for (;;) {
-    pump.dispatched = DispatchOnePending();
-    SwitchToFiber(pump.programFiber);
-  }
-}
-
-bool OnDispatchFiber() { return pump.dispatchFiber != nullptr && GetCurrentFiber() == pump.dispatchFiber; }
-
-bool StartDispatchFiber() {
-  if (pump.dispatchFiber != nullptr) return true;
-  if (pump.dispatchUnavailable) return false;
-  if (ThreadFiber() != nullptr) {
-    pump.dispatchFiber = CreateFiberEx(kDispatchStackCommit, kDispatchStackReserve, FIBER_FLAG_FLOAT_SWITCH,
-                                       DispatchFiberMain, nullptr);
-  }
-  pump.dispatchUnavailable = pump.dispatchFiber == nullptr;
-  return !pump.dispatchUnavailable;
-}
-
 // A one-shot thread timer: every modal loop dispatches WM_TIMER, and a
 // thread timer's procedure runs from DispatchMessage whatever the loop.
 void CALLBACK ServeWaitingEvents(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  if (!EventQueue().Empty()) ServeProgram();
+  if (!EventQueue().Empty()) pump.ServeProgram();
 }
 
 }  // namespace
 
-void* ThreadFiber() {
-  if (pump.programFiber == nullptr) {
-    pump.programFiber = IsThreadAFiber() ? GetCurrentFiber() : ConvertThreadToFiberEx(nullptr, FIBER_FLAG_FLOAT_SWITCH);
-  }
-  return pump.programFiber;
+TMessagePump& MessagePump() { return pump; }
+
+TPumpState TMessagePump::State() const {
+  if (holds_ > 0) return TPumpState::Held;
+  if (drag_ != nullptr) return TPumpState::Dragging;
+  if (programWaiting_) return TPumpState::Dispatching;
+  return TPumpState::Idle;
 }
 
-bool PumpPending() {
+void WINAPI TMessagePump::DispatchFiberMain(void*) {
+  ULONG guarantee = kOverflowStackGuarantee;
+  SetThreadStackGuarantee(&guarantee);
+  for (;;) {
+    pump.dispatched_ = DispatchOnePending();
+    SwitchToFiber(pump.programFiber_);
+  }
+}
+
+bool TMessagePump::OnDispatchFiber() const {
+  return dispatchFiber_ != nullptr && GetCurrentFiber() == dispatchFiber_;
+}
+
+bool TMessagePump::StartDispatchFiber() {
+  if (dispatchFiber_ != nullptr) return true;
+  if (dispatchUnavailable_) return false;
+  if (ThreadFiber() != nullptr) {
+    dispatchFiber_ = CreateFiberEx(kDispatchStackCommit, kDispatchStackReserve, FIBER_FLAG_FLOAT_SWITCH,
+                                   DispatchFiberMain, nullptr);
+  }
+  dispatchUnavailable_ = dispatchFiber_ == nullptr;
+  return !dispatchUnavailable_;
+}
+
+void* ThreadFiber() {
+  if (pump.programFiber_ == nullptr) {
+    pump.programFiber_ =
+        IsThreadAFiber() ? GetCurrentFiber() : ConvertThreadToFiberEx(nullptr, FIBER_FLAG_FLOAT_SWITCH);
+  }
+  return pump.programFiber_;
+}
+
+bool TMessagePump::PumpPending() {
   // Without a dispatch fiber, and when asked from inside a window procedure,
   // the message is dispatched right here.
-  if (!StartDispatchFiber() || GetCurrentFiber() != pump.programFiber) return DispatchOnePending();
-  pump.programWaiting = true;
-  SwitchToFiber(pump.dispatchFiber);
-  pump.programWaiting = false;
-  return pump.dispatched;
+  if (!StartDispatchFiber() || GetCurrentFiber() != programFiber_) return DispatchOnePending();
+  programWaiting_ = true;
+  SwitchToFiber(dispatchFiber_);
+  programWaiting_ = false;
+  return dispatched_;
 }
 
-void WaitForMessages() {
+void TMessagePump::WaitForMessages() {
   if (MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED) {
     RaiseTerminate();
   }
 }
 
-void ServeProgram() {
-  if (pump.holds > 0 || !pump.programWaiting || !OnDispatchFiber()) return;
-  pump.dispatched = true;
-  SwitchToFiber(pump.programFiber);
+void TMessagePump::ServeProgram() {
+  if (State() == TPumpState::Held || !programWaiting_ || !OnDispatchFiber()) return;
+  dispatched_ = true;
+  SwitchToFiber(programFiber_);
 }
 
-THoldEvents::THoldEvents() { ++pump.holds; }
+TMessagePump::TBoxOpen::TBoxOpen() { ++pump.holds_; }
 
 // The events that waited are served from the next turn of the loop that
 // runs now: if that is the dispatch fiber's own, it sees them at once; if it
 // is a modal loop of the system's, it may not raise another event for a
 // long time (a drag with the mouse held still), so a timer comes instead.
-THoldEvents::~THoldEvents() {
-  if (--pump.holds == 0 && OnDispatchFiber() && !EventQueue().Empty()) {
-    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, ServeWaitingEvents);
+TMessagePump::TBoxOpen::~TBoxOpen() {
+  pump.EndInterruptedDrag();
+  if (--pump.holds_ == 0 && pump.OnDispatchFiber() && !EventQueue().Empty()) {
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, ReportingTimerProc<ServeWaitingEvents>);
   }
 }
 
-void DragStarted(HWND target) { pump.drag = target; }
+void TMessagePump::DragStarted(HWND target) { drag_ = target; }
 
-bool DragUnderWay() { return pump.drag != nullptr; }
-
-void DragEnded(HWND target) {
-  if (pump.drag == target) pump.drag = nullptr;
+void TMessagePump::DragEnded(HWND target) {
+  if (drag_ == target) drag_ = nullptr;
 }
 
 // NOTE: the system's tracking loops (a scroll bar's, moving and sizing)
 // end on the WM_LBUTTONUP they take from the queue; a modal box that was open
 // when the button went up dispatched that release to itself instead.
-void EndInterruptedDrag() {
-  const HWND target = pump.drag;
+void TMessagePump::EndInterruptedDrag() {
+  const HWND target = drag_;
   if (target == nullptr) return;
   if (!IsWindow(target)) {
-    pump.drag = nullptr;
+    drag_ = nullptr;
     return;
   }
   const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;

@@ -3,6 +3,7 @@
 #include "runtime_start.h"
 
 #include "platform/win32/errors.h"
+#include "platform/win32/reporting_timer.h"
 #include "platform/win32/system.h"
 
 #include "message_pump.h"
@@ -72,22 +73,68 @@ void LetCallbackExceptionsThrough() {
   if (flags & kProcessCallbackFilterEnabled) setPolicy(flags & ~kProcessCallbackFilterEnabled);
 }
 
+// NOTE: DispatchMessage calls a thread timer's procedure inside a handler
+// that swallows its exceptions: Windows unless the window station's
+// UOI_TIMERPROC_EXCEPTION_SUPPRESSION is turned off, which the systems that
+// know it allow, and Wine whatever is set (seen with 8.0: the process ran on
+// without a report). Turning it off lets a timer's exception through on
+// Windows; the kit's own timers run under the report's handler besides
+// (platform/win32/reporting_timer.h), which Wine needs.
+void LetTimerExceptionsThrough() {
+  BOOL suppress = FALSE;
+  SetUserObjectInformationW(GetCurrentProcess(), UOI_TIMERPROC_EXCEPTION_SUPPRESSION, &suppress, sizeof suppress);
+}
+
 #if defined(__i386__)
 // A frame of the 32-bit system's exception handling: the handlers of a
 // thread are a chain of these records on its stack, the innermost first.
+// Ours carries, past the system's two fields, the timer whose procedure it
+// guards, if any.
 struct TReportingFrame {
   TReportingFrame* next;
   EXCEPTION_DISPOSITION(__cdecl* handler)(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
+  HWND timerWindow;
+  UINT_PTR timer;
 };
 
-// Asked only when no handler inside the window procedure took the
-// exception; the unwinds that pass by afterwards go on.
-EXCEPTION_DISPOSITION __cdecl ReportFromCallback(EXCEPTION_RECORD* record, void*, CONTEXT* context, void*) {
+// Asked only when no handler inside the callback took the exception; the
+// unwinds that pass by afterwards go on. A timer that failed is stopped
+// first: the report's box dispatches the thread's timers while it is open,
+// and a timer that fails each time would report again inside it, without
+// end.
+EXCEPTION_DISPOSITION __cdecl ReportFromCallback(EXCEPTION_RECORD* record, void* establisher, CONTEXT* context,
+                                                 void*) {
   if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
+  const TReportingFrame& frame = *static_cast<TReportingFrame*>(establisher);
+  if (frame.timer != 0) KillTimer(frame.timerWindow, frame.timer);
   EXCEPTION_POINTERS pointers = {record, context};
   ReportProcessorException(&pointers);
   return ExceptionContinueSearch;
 }
+
+// The report's handler, innermost on this thread for as long as the scope
+// lasts. The record lives in the scope, on the stack of the callback.
+class TReportingScope {
+ public:
+  explicit TReportingScope(HWND timerWindow = nullptr, UINT_PTR timer = 0)
+      : thread_(reinterpret_cast<NT_TIB*>(NtCurrentTeb())) {
+    frame_ = {reinterpret_cast<TReportingFrame*>(thread_->ExceptionList), ReportFromCallback, timerWindow, timer};
+    thread_->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(&frame_);
+  }
+  ~TReportingScope() { thread_->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(frame_.next); }
+  TReportingScope(const TReportingScope&) = delete;
+  TReportingScope& operator=(const TReportingScope&) = delete;
+
+ private:
+  NT_TIB* thread_;
+  TReportingFrame frame_;
+};
+#else
+// The 64-bit system's handlers are tables beside the code, not records on
+// the stack; the policies above are what let its exceptions through.
+struct TReportingScope {
+  explicit TReportingScope(HWND = nullptr, UINT_PTR = 0) {}
+};
 #endif
 
 }  // namespace
@@ -101,18 +148,13 @@ EXCEPTION_DISPOSITION __cdecl ReportFromCallback(EXCEPTION_RECORD* record, void*
 // message pump each keep their own chain of handlers (SwitchToFiber swaps
 // it), so the record stays valid while the program's fiber runs.
 LRESULT CallReportingExceptions(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-#if defined(__i386__)
-  NT_TIB* thread = reinterpret_cast<NT_TIB*>(NtCurrentTeb());
-  TReportingFrame frame = {reinterpret_cast<TReportingFrame*>(thread->ExceptionList), ReportFromCallback};
-  thread->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(&frame);
-  const LRESULT result = procedure(hwnd, message, wParam, lParam);
-  thread->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(frame.next);
-  return result;
-#else
-  // The 64-bit system's handlers are tables beside the code, not records
-  // on the stack; the policy above is what lets its exceptions through.
+  TReportingScope scope;
   return procedure(hwnd, message, wParam, lParam);
-#endif
+}
+
+void CallTimerReportingExceptions(TIMERPROC procedure, HWND hwnd, UINT message, UINT_PTR timer, DWORD time) {
+  TReportingScope scope(hwnd, timer);
+  procedure(hwnd, message, timer, time);
 }
 
 // The error mode is left as the process inherited it: the system's own
@@ -129,6 +171,7 @@ void StartWin32Runtime() {
     }
     SetUnhandledExceptionFilter(ReportProcessorException);
     LetCallbackExceptionsThrough();
+    LetTimerExceptionsThrough();
   }
   SetSystemDriver(state.system);
 }

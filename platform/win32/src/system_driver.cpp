@@ -10,6 +10,7 @@
 #include "platform/event.h"
 #include "platform/runtime.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/reporting_timer.h"
 
 #include "message_pump.h"
 #include "wide_text.h"
@@ -85,7 +86,7 @@ LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
         SetWindowPos(activated, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
       boxToFront = activated;
-      SetTimer(nullptr, 0, 0, BringBoxToFront);
+      SetTimer(nullptr, 0, 0, ReportingTimerProc<BringBoxToFront>);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -100,11 +101,13 @@ LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
 // Wine 8.0 in a 64-bit prefix). The native folder is reached through the
 // alias Sysnative, which only 32-bit processes under WoW64 see. Should it be
 // missing all the same (a system that has no alias), the system directory is
-// the one left.
+// the one left. The alias lies in the system's own Windows folder: on a
+// Remote Desktop Session Host, GetWindowsDirectoryW gives a program that is
+// not terminal-server aware a folder of the user's instead.
 bool SystemProgramFolder(std::wstring* folder) {
   wchar_t path[MAX_PATH];
   if (UnderWow64()) {
-    const UINT length = GetWindowsDirectoryW(path, MAX_PATH);
+    const UINT length = GetSystemWindowsDirectoryW(path, MAX_PATH);
     if (length != 0 && length < MAX_PATH) {
       std::wstring native = std::wstring(path, length);
       if (native.back() != L'\\') native += L'\\';
@@ -122,9 +125,9 @@ bool SystemProgramFolder(std::wstring* folder) {
   return true;
 }
 
-bool TWin32SystemDriver::DispatchPending() { return PumpPending(); }
+bool TWin32SystemDriver::DispatchPending() { return MessagePump().PumpPending(); }
 
-void TWin32SystemDriver::WaitForInput() { WaitForMessages(); }
+void TWin32SystemDriver::WaitForInput() { MessagePump().WaitForMessages(); }
 
 TNotifyPlace TWin32SystemDriver::NotifyPlace() {
   TNotifyPlace place;
@@ -146,11 +149,10 @@ void TWin32SystemDriver::NotifyAt(const std::string& text, bool serious, const T
   if (!IsWindow(owner)) owner = nullptr;
   const HWND focus = reinterpret_cast<HWND>(place.focus);
   const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
-  const THoldEvents hold;
+  const TMessagePump::TBoxOpen box;
   const HHOOK inFront = SetWindowsHookExW(WH_CBT, PutBoxInFront, nullptr, GetCurrentThreadId());
   MessageBoxW(owner, Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
   if (inFront != nullptr) UnhookWindowsHookEx(inFront);
-  EndInterruptedDrag();
   if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
 }
 

@@ -1,21 +1,30 @@
 // The Win32 backend's process-wide state, in one place: the drivers that
-// StartWin32Platform installs in the core, the instruments' observers, the
-// session-end flag and the processor-exception report's fiber. (The message
-// pump's fibers belong to a thread, not to the process: message_pump.cpp.)
+// StartWin32Platform installs in the core, the kit's gadgets, the
+// instruments' observers, the session-end flag and the processor-exception
+// report's fiber. What lives elsewhere, and why, is listed in
+// platform/README.md ("One state"): the message pump's fibers belong to a
+// thread, not to the process (message_pump.cpp).
 #pragma once
 
 #include <windows.h>
+
+#include <vector>
 
 #include "platform/win32/gl_driver.h"
 
 class TGraphicsDriver;
 class TWin32SystemDriver;
+class TWindowsGadget;
 class TWindowsGUIDriver;
 
 struct TWin32State {
   TWin32SystemDriver* system = nullptr;
   TGraphicsDriver* graphics = nullptr;  // the OpenGL driver
   TWindowsGUIDriver* gui = nullptr;
+
+  // Every gadget of the kit that exists (TWindowsGadget::Of finds a
+  // program's gadget here); a gadget may outlive the static destructors.
+  std::vector<TWindowsGadget*> gadgets;
 
   TFrameObserver frameObserver = nullptr;
   TPresentObserver presentObserver = nullptr;

@@ -127,7 +127,13 @@ class TGadget {
 
   // Gives a canvas its graphics context; returns false where it cannot have one.
   virtual bool AttachGraphics(int flags) { return false; }
+  // Null on a canvas that could get no context (a display without OpenGL):
+  // the canvas is there all the same, shows nothing of the drawing layer,
+  // and drawing into it does nothing.
   TGraphics* CanvasGraphics() const { return graphics_.get(); }
+  // Why the canvas has no graphics context: the step that failed, with the
+  // system's reason ("wglCreateContext failed: ..."); empty while it has one.
+  virtual std::string GraphicsFailure() const { return {}; }
 
  protected:
   TGadget(int gadgetClass, const std::string& text, int x, int y, int width, int height,

@@ -1,6 +1,7 @@
 // 32-bit codes as they are read in hexadecimal: "0x" and eight upper-case
 // digits. Written out here rather than with the C library's printf, whose
-// formatter (floating point included) is 24 KiB of a Windows executable.
+// formatter (floating point included) would be linked into each Windows
+// executable for this one format.
 #pragma once
 
 #include <cstddef>

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/win32/gl_driver.h"
-#include "wintest.h"
+#include "testkit/icon.h"
 
 namespace {
 

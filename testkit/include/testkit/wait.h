@@ -1,0 +1,22 @@
+// Waiting in a test's thread without freezing its own windows: the thread's
+// messages are dispatched while the test waits for what it looks for.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace wintest {
+
+// Dispatches the calling thread's messages (so windows of this thread keep
+// working) until predicate() holds or timeoutMs has passed. The deadline
+// holds also when the messages never run out (a window that never
+// validates its area gets WM_PAINT for ever): predicate() is asked at least
+// every 20 ms.
+bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs);
+
+// The same wait, named for a test that has no windows of its own and only
+// polls: true when predicate() held in time.
+bool WaitUntil(const std::function<bool()>& predicate, DWORD timeoutMs);
+
+}  // namespace wintest
