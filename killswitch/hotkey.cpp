@@ -3,13 +3,16 @@
 #include "hotkey.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "held_key.h"
 #include "kill_report.h"
+#include "out_of_reach.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/function_lookup.h"
 #include "platform/win32/reporting_timer.h"
 
 // GWL_WNDPROC through GetWindowLongA and SetWindowLongA holds a procedure
@@ -32,34 +35,33 @@ const char* const kGameImages[] = {"EliteDangerous32.exe", "EliteDangerous64.exe
 int openBoxes = 0;
 constexpr int kMostOpenBoxes = 2;
 
-// NOTE: Wine 8.0 takes MOD_NOREPEAT and sends a hotkey message for every
-// repeated key-down all the same, so the hook tells repeats from presses
-// itself, on every system (THeldKey), from the key's state and the times of
-// the key-downs (GetMessageTime: when the key went down, not when the
-// message was taken). The key's state alone does not do: under Wine,
-// whenever a window of the prefix takes the X focus, the key state is set to
-// X's, where keys pressed through SendInput are up (P was seen up while its
-// repeats were still coming, and when the box's loop took the repeats that
-// had queued while the commands ran). The watch is a thread timer, which
-// runs in whatever loop dispatches, the box's included. While the commands
-// run nothing is dispatched: a press let go and made again quickly in that
-// time counts as the repeat of the first.
+// NOTE: Windows honours MOD_NOREPEAT: a held key gives one hotkey message,
+// and every message is a new press. Wine does not: a held key's repeat
+// comes as a hotkey message whenever Wine's key state had the key up, with
+// the flag and without it. Its key state is set to X's whenever a window of
+// the prefix takes the X focus (a command's console, the box), and there
+// keys pressed through SendInput are up: the held key's next repeat came as
+// a hotkey message, also before the first repeat was due. So where the
+// program runs under Wine (ntdll exports wine_get_version) the hook tells
+// repeats from presses itself (THeldKey), from the times of the key-downs
+// (GetMessageTime: when the key went down, not when the message was taken)
+// and the key's state, which may read up while the key is held. On Windows
+// the key's state would not do at all: with a program of higher rights in
+// front (a game run as administrator), GetAsyncKeyState reads the key up
+// while it is held. The watch is a thread timer, which runs in whatever
+// loop dispatches, the box's included, and is stopped once the key counts
+// as let go. While the commands run nothing is dispatched: under Wine a
+// press let go and made again before the first repeat could have come
+// counts as the first's repeat.
 THeldKey heldKey;
 constexpr UINT kReleaseWatchMs = 30;
 
-// As the user set them: SPI_GETKEYBOARDSPEED 0 to 31 is about 2.5 to 30
-// repeats a second; SPI_GETKEYBOARDDELAY 0 to 3 is 250 to 1000 ms.
 TKeyRepeat KeyboardRepeat() {
   DWORD speed = 31;
-  SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
-  if (speed > 31) speed = 31;
+  if (!SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0)) speed = 31;
   int delay = 1;
-  SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
-  if (delay < 0 || delay > 3) delay = 1;
-  TKeyRepeat repeat;
-  repeat.periodMs = static_cast<std::uint32_t>(1000.0 / (2.5 + 27.5 * static_cast<double>(speed) / 31.0));
-  repeat.delayMs = 250u * static_cast<std::uint32_t>(delay + 1);
-  return repeat;
+  if (!SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0)) delay = 1;
+  return KeyRepeatFromSettings(speed > 31 ? 31 : static_cast<int>(speed), delay);
 }
 
 bool HotkeyKeyDown() { return GetAsyncKeyState(kKillHotkeyKey) < 0; }
@@ -70,6 +72,7 @@ void CALLBACK WatchRelease(HWND, UINT, UINT_PTR timer, DWORD now) {
 
 // True for a new press; false for a repeat of the one acted on last.
 bool IsNewPress() {
+  if (!HotkeyRepeatsComeAnyway()) return true;
   const bool watching = heldKey.Held();
   if (!heldKey.KeyDown(static_cast<DWORD>(GetMessageTime()), GetTickCount(), HotkeyKeyDown(), KeyboardRepeat())) {
     return false;
@@ -94,6 +97,9 @@ void KillGame() {
     TKillAttempt attempt;
     attempt.image = image;
     attempt.result = SystemDriver()->RunCommand(std::string("taskkill /f /im ") + image);
+    // NOTE: Windows' taskkill exits 1 for a process it may not end ("Access
+    // is denied" in its console); Wine's exits 128, as for no such process.
+    if (attempt.result.started && attempt.result.code != 0) attempt.outOfReach = RunsOutOfReach(image);
     attempts.push_back(attempt);
   }
   if (openBoxes >= kMostOpenBoxes) return;
@@ -107,14 +113,23 @@ void KillGame() {
 TRegisterHotKey registerHotKey = UnboundRegisterHotKey;
 WNDPROC previousWindowProc = nullptr;
 
+bool HotkeyRepeatsComeAnyway() {
+  static const bool underWine = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }();
+  return underWine;
+}
+
 void LookUpRegisterHotKey() {
   registerHotKey = UnboundRegisterHotKey;
   // The module is never freed: the entry points into it for the life of
   // the process.
   HMODULE user32 = LoadLibraryA("user32.dll");
   if (user32 == nullptr) return;
-  FARPROC address = GetProcAddress(user32, "RegisterHotKey");
-  if (address != nullptr) registerHotKey = reinterpret_cast<TRegisterHotKey>(address);
+  if (auto* address = LookUpFunction<std::remove_pointer_t<TRegisterHotKey>>(user32, "RegisterHotKey")) {
+    registerHotKey = address;
+  }
 }
 
 // NOTE: SetWindowLongA on a window of a UTF-16 class makes the window an

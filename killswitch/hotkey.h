@@ -6,11 +6,11 @@
 
 #include "platform/gadget.h"
 
-// The hotkey on the main window: identifier 1, Alt alone (no MOD_NOREPEAT:
-// Wine takes the flag and sends the repeats all the same, so the hook tells
-// them apart itself), the P key.
+// The hotkey on the main window: identifier 1, Alt with MOD_NOREPEAT (a
+// held key is one press where the system honours the flag, see
+// HotkeyRepeatsComeAnyway), the P key.
 constexpr int kKillHotkeyId = 1;
-constexpr UINT kKillHotkeyModifiers = MOD_ALT;
+constexpr UINT kKillHotkeyModifiers = MOD_ALT | MOD_NOREPEAT;
 constexpr UINT kKillHotkeyKey = 0x50;
 
 // The register-hotkey entry, with RegisterHotKey's signature. It holds a
@@ -22,6 +22,11 @@ extern TRegisterHotKey registerHotKey;
 // The main window's procedure before the hook; the hook passes every
 // message on to it.
 extern WNDPROC previousWindowProc;
+
+// Whether hotkey messages come for a held key's repeats in spite of
+// MOD_NOREPEAT, so that the hook has to tell them from new presses: under
+// Wine.
+bool HotkeyRepeatsComeAnyway();
 
 // Binds registerHotKey to RegisterHotKey of user32.dll, looked up at run
 // time; leaves the placeholder when the library or the function is missing.

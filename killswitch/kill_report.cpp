@@ -12,6 +12,12 @@ std::string ExitCodeText(std::uint32_t code) {
   return HexText(code);
 }
 
+// taskkill ran and did not end the process; only then can it have been
+// refused for the process's rights.
+bool RefusedForRights(const TKillAttempt& attempt) {
+  return attempt.result.started && attempt.result.code != 0 && attempt.outOfReach;
+}
+
 std::string FailureLine(const TKillAttempt& attempt) {
   const TCommandResult& result = attempt.result;
   std::string why;
@@ -23,6 +29,9 @@ std::string FailureLine(const TKillAttempt& attempt) {
   } else {
     why = "taskkill failed with exit code " + ExitCodeText(result.code);
   }
+  if (RefusedForRights(attempt)) {
+    return "Could not end " + attempt.image + ": the game runs with higher rights than killswitch (" + why + ").";
+  }
   return "Could not end " + attempt.image + ": " + why + ".";
 }
 
@@ -30,16 +39,19 @@ std::string FailureLine(const TKillAttempt& attempt) {
 
 std::string KillReport(const std::vector<TKillAttempt>& attempts) {
   bool killed = false;
+  bool refusedForRights = false;
   std::string failures;
   for (const TKillAttempt& attempt : attempts) {
     const TCommandResult& result = attempt.result;
     if (result.started && result.code == 0) {
       killed = true;
-    } else if (!(result.started && result.code == kTaskkillNoSuchProcess)) {
+    } else if (!(result.started && result.code == kTaskkillNoSuchProcess) || RefusedForRights(attempt)) {
       if (!failures.empty()) failures += "\n";
       failures += FailureLine(attempt);
+      refusedForRights = refusedForRights || RefusedForRights(attempt);
     }
   }
   if (failures.empty()) return killed ? kGameKilledText : kGameNotRunningText;
+  if (refusedForRights) failures += std::string("\n") + kHigherRightsAdvice;
   return killed ? std::string(kGameKilledText) + "\n" + failures : failures;
 }

@@ -19,9 +19,18 @@ constexpr std::uint32_t kUnreadableExitCode = 0xFFFFFFFF;
 inline constexpr char kGameKilledText[] = "Elite Dangerous Process killed!";
 inline constexpr char kGameNotRunningText[] = "No Elite Dangerous process was running.";
 
+inline constexpr char kHigherRightsAdvice[] =
+    "Start killswitch as administrator too (right-click killswitch.exe, \"Run as administrator\"), then "
+    "press Alt+P again.";
+
 struct TKillAttempt {
   std::string image;      // the executable's name, e.g. "EliteDangerous32.exe"
   TCommandResult result;  // of "taskkill /f /im <image>"
+  // After a failure: a process of that name runs that this program may not
+  // end (it has higher rights, see out_of_reach.h). Also when taskkill said
+  // there was none: a taskkill that cannot open a process may take it for
+  // none (Wine's does).
+  bool outOfReach = false;
 };
 
 // The text of the one notification after all attempts:
@@ -31,4 +40,6 @@ struct TKillAttempt {
 //   something was ended as well, e.g.
 //     "Could not end EliteDangerous64.exe: taskkill failed with exit code 1."
 //     "Could not end EliteDangerous64.exe: taskkill could not be started (<system text>)."
+//   a failure of a process out of reach says so, and the report ends with
+//   what to do about it (kHigherRightsAdvice).
 std::string KillReport(const std::vector<TKillAttempt>& attempts);

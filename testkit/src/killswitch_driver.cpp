@@ -105,10 +105,10 @@ std::wstring TGameFolder::StandinFor(const std::wstring& image) {
   return BesideTests(sixtyFour ? L"standin_game64.exe" : L"standin_game.exe");
 }
 
-HWND TGameFolder::Start(const std::wstring& image, wintest::TProcess* started) {
+HWND TGameFolder::Start(const std::wstring& image, wintest::TProcess* started, const std::wstring& args) {
   const std::wstring path = folder_ + L"\\" + image;
   if (CopyFileW(StandinFor(image).c_str(), path.c_str(), FALSE)) files_.push_back(path);
-  wintest::TProcess game = wintest::StartProgram(path, L"", folder_);
+  wintest::TProcess game = wintest::StartProgram(path, args, folder_);
   if (!game) return nullptr;
   games_.push_back(game);
   // A 32-bit copy where the 64-bit one belongs would let a kill that

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/win32/function_lookup.h"
 #include "testkit/wait.h"
 
 namespace wintest {
@@ -33,10 +34,7 @@ bool IsWine() {
 }
 
 int WineMajor() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (!ntdll) return 0;
-  using TGetVersion = const char*(__cdecl*)();
-  const auto getVersion = reinterpret_cast<TGetVersion>(GetProcAddress(ntdll, "wine_get_version"));
+  const auto getVersion = LookUpFunction<const char* __cdecl()>(L"ntdll.dll", "wine_get_version");
   return getVersion ? std::atoi(getVersion()) : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "testkit/process.h"
 #include "testkit/wait.h"
 
 namespace wintest {
@@ -101,6 +102,13 @@ long ReadFrameCount(const std::wstring& folder) {
   if (std::fscanf(file, "%ld", &count) != 1) count = -1;
   std::fclose(file);
   return count;
+}
+
+bool CanvasesReachScreen() {
+  if (WineMajor() != 8) return true;
+  wchar_t value[16];
+  const DWORD length = GetEnvironmentVariableW(L"CORVANE_WINE_CHILD_GL", value, 16);
+  return length == 5 && std::wstring(value, length) == L"shown";
 }
 
 }  // namespace wintest

@@ -298,9 +298,42 @@ TEST(CanvasScrollWindow, ResizingMovesTheGadgetsAndKeepsTheCanvasAndRanges) {
   }
 }
 
+// What the screen shows of the canvas in the viewport, less the scroll
+// bars, against the coordinate picture at the canvas's place: shown counts
+// the viewport's canvas pixels, wrong those that differ.
+struct TViewportOnScreen {
+  long shown = 0;
+  long wrong = 0;
+  bool Matches(const TCanvasScroll& app) {
+    RECT canvas, view, visible;
+    GetWindowRect(app.canvas, &canvas);
+    GetClientRect(app.panel, &view);
+    MapWindowPoints(app.panel, nullptr, reinterpret_cast<POINT*>(&view), 2);
+    shown = wrong = 0;
+    if (!IntersectRect(&visible, &canvas, &view)) return false;
+    RECT bars[2];
+    GetWindowRect(app.horizontalBar, &bars[0]);
+    GetWindowRect(app.verticalBar, &bars[1]);
+    wintest::TPpmImage screen;
+    if (!wintest::ReadScreen(visible, screen)) return false;
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        const POINT at{visible.left + x, visible.top + y};
+        if (PtInRect(&bars[0], at) || PtInRect(&bars[1], at)) continue;
+        ++shown;
+        if (screen.Pixel(x, y) != CoordinatePixel(at.x - canvas.left, at.y - canvas.top)) ++wrong;
+      }
+    }
+    return shown > 0 && wrong == 0;
+  }
+};
+
 // Every present shows the picture drawn once at start-up: the drawing layer
-// draws the retained frame again when nothing new was drawn.
+// draws the retained frame again when nothing new was drawn. And where the
+// screen shows the canvas, it shows it again soon (kWholeAgainMs) after the
+// window's restore, and after a window that lay over it went.
 TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
+  constexpr DWORD kWholeAgainMs = 500;
   TCanvasScroll app;
   ASSERT_TRUE(app.Start(L"coords.png", true));
   ASSERT_TRUE(app.FindWindows());
@@ -308,13 +341,28 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
   ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_THUMBPOSITION, 100));
   ASSERT_EQ(app.Settle(), StatusFor(100, 0));
   ExpectPaintedAt(app, 0, 100, 0);
-
   ASSERT_TRUE(app.Quiet());
+
+  TViewportOnScreen screen;
+  const bool onScreen = wintest::CanvasesReachScreen();
+  if (onScreen) {
+    ASSERT_TRUE(wintest::WaitUntil([&] { return screen.Matches(app); }, 3000))
+        << screen.wrong << " of " << screen.shown << " pixels of the viewport differ from the canvas at first";
+  } else {
+    RecordProperty("screen", "this Wine does not bring a child window's OpenGL to the screen");
+  }
+  const auto expectWholeAgain = [&](const char* after) {
+    if (!onScreen) return;
+    EXPECT_TRUE(wintest::WaitUntil([&] { return screen.Matches(app); }, kWholeAgainMs))
+        << after << ", " << kWholeAgainMs << " ms later " << screen.wrong << " of " << screen.shown
+        << " pixels of the viewport still differ from the canvas on the screen";
+  };
+
   long before = app.Frames();
   ShowWindow(app.window, SW_MINIMIZE);
-  ASSERT_NE(app.Settle(), L"-");
-  EXPECT_TRUE(IsIconic(app.window));
+  ASSERT_TRUE(wintest::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, kEventMs));
   ShowWindow(app.window, SW_RESTORE);
+  expectWholeAgain("restored");
   ASSERT_NE(app.Settle(), L"-");
   EXPECT_FALSE(IsIconic(app.window));
   {
@@ -322,28 +370,24 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
     ExpectPaintedAt(app, before, 100, 0);
   }
 
-  // A window of the test's own over the canvas, then gone: the system asks
-  // the uncovered canvas to paint again.
+  // A window of the test's own over the canvas, then gone: the canvas is
+  // presented again, and the screen shows it.
   ASSERT_TRUE(app.Quiet());
   before = app.Frames();
-  RECT screen;
-  GetWindowRect(app.canvas, &screen);
-  HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, screen.left, screen.top,
-                               screen.right - screen.left, screen.bottom - screen.top, nullptr, nullptr,
+  RECT canvas;
+  GetWindowRect(app.canvas, &canvas);
+  HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, canvas.left, canvas.top,
+                               canvas.right - canvas.left, canvas.bottom - canvas.top, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   ASSERT_TRUE(cover);
+  if (onScreen) {
+    EXPECT_TRUE(wintest::WaitUntil([&] { return !screen.Matches(app) && screen.shown > 0; }, 3000))
+        << "the cover never showed on the screen";
+  }
   wintest::PumpUntil([] { return false; }, 300);
   DestroyWindow(cover);
+  expectWholeAgain("uncovered");
   SCOPED_TRACE("uncovered");
-  // NOTE: Wine 10.0 (about one time in ten) and once Wine 8.0 asked the
-  // uncovered canvas for no paint at all: no update region, no WM_PAINT.
-  // The system may keep a window's pixels; what the program must not do is
-  // leave a paint it was asked for unpresented.
-  if (!wintest::WaitUntil([&] { return app.Frames() > before || GetUpdateRect(app.canvas, nullptr, FALSE); },
-                          kEventMs)) {
-    RecordProperty("uncovered", "the system asked the canvas for no paint");
-    return;
-  }
   ExpectPaintedAt(app, before, 100, 0);
 }
 
@@ -359,45 +403,21 @@ TEST(CanvasScrollWindow, PictureShowsOnTheScreen) {
   ExpectPaintedAt(app, 0, 100, 50);
   ASSERT_TRUE(app.Quiet());
 
-  // The part of the canvas the viewport shows, less the scroll bars.
-  RECT canvas, view;
-  GetWindowRect(app.canvas, &canvas);
-  GetClientRect(app.panel, &view);
-  MapWindowPoints(app.panel, nullptr, reinterpret_cast<POINT*>(&view), 2);
-  RECT visible;
-  ASSERT_TRUE(IntersectRect(&visible, &canvas, &view));
-  RECT bars[2];
-  GetWindowRect(app.horizontalBar, &bars[0]);
-  GetWindowRect(app.verticalBar, &bars[1]);
-  auto onCanvas = [&](POINT at) { return !PtInRect(&bars[0], at) && !PtInRect(&bars[1], at); };
-
-  long shown = 0, wrong = 0;
-  auto compare = [&] {
-    wintest::TPpmImage screen;
-    if (!wintest::ReadScreen(visible, screen)) return false;
-    shown = wrong = 0;
-    for (int y = 0; y < screen.height; ++y) {
-      for (int x = 0; x < screen.width; ++x) {
-        const POINT at{visible.left + x, visible.top + y};
-        if (!onCanvas(at)) continue;
-        ++shown;
-        if (screen.Pixel(x, y) != CoordinatePixel(at.x - canvas.left, at.y - canvas.top)) ++wrong;
-      }
-    }
-    return shown > 0 && wrong == 0;
-  };
-  const bool matches = wintest::WaitUntil(compare, 3000);
-  ASSERT_GT(shown, 200L * 150L) << "the viewport shows little of the canvas";
-  if (wintest::WineMajor() == 8) {
+  TViewportOnScreen screen;
+  const bool matches = wintest::WaitUntil([&] { return screen.Matches(app); }, 3000);
+  ASSERT_GT(screen.shown, 200L * 150L) << "the viewport shows little of the canvas";
+  if (!wintest::CanvasesReachScreen()) {
     // NOTE: Debian 12's Wine 8.0 never brings OpenGL drawn into a child
     // window to the screen (each child window's DC gets X drawable 0), so
     // there the viewport stays empty: the tests read the canvas's frames
-    // instead. Wine 10.0 and Windows show the picture.
-    RecordProperty("wine_child_gl", "the canvas does not reach the screen under Wine 8.0");
+    // instead. Wine 10.0, Windows and Wine 8.0 with the X11 driver rebuilt
+    // without that change show the picture.
+    RecordProperty("wine_child_gl", "the canvas does not reach the screen under this Wine 8.0");
     EXPECT_FALSE(matches) << "Wine 8.0 shows the canvas on the screen now";
     return;
   }
-  EXPECT_TRUE(matches) << wrong << " of " << shown << " pixels of the viewport differ from the canvas";
+  EXPECT_TRUE(matches) << screen.wrong << " of " << screen.shown
+                       << " pixels of the viewport differ from the canvas";
 }
 
 TEST(CanvasScrollWindow, SmallPictureLeavesTheRestOfTheCanvasBlack) {

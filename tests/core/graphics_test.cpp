@@ -46,6 +46,7 @@ class TRecordingDriver : public TGraphicsDriver {
     blitted.push_back(&rgba);
   }
   void Present(int sync) override { calls.push_back("present " + std::to_string(sync)); }
+  void PresentAgainOnly(int sync) override { calls.push_back("present again " + std::to_string(sync)); }
 };
 
 std::unique_ptr<TPixmap> Grey(int value) {
@@ -98,6 +99,35 @@ TEST(GraphicsFrame, FirstDrawClearsAndAPresentWithNothingNewReplays) {
   EXPECT_EQ(WorkCounters().draws - before.draws, 1u);
   EXPECT_EQ(WorkCounters().blits - before.blits, 3u);
   EXPECT_EQ(WorkCounters().presents - before.presents, 3u);
+}
+
+// The backend shows a context's last frame again by itself: as it was
+// presented, with its sync, while the context the program made current
+// stays current. Nothing before a first present, nor over a frame that is
+// being drawn.
+TEST(GraphicsFrame, PresentAgainShowsTheLastFrameAndKeepsTheCurrentContext) {
+  TRecordingDriver driver;
+  TTestGraphics shown;
+  TTestGraphics other;
+  const auto splash = Grey(0x40);
+  driver.PresentAgain(&shown);
+  driver.SetGraphics(&shown);
+  driver.DrawPixmap(*splash, 3, 4);
+  driver.PresentAgain(&shown);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 3,4"}));
+  driver.Flip(-1);
+
+  for (TTestGraphics* current : {&other, &shown, static_cast<TTestGraphics*>(nullptr)}) {
+    driver.SetGraphics(current);
+    driver.calls.clear();
+    driver.PresentAgain(&shown);
+    EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 3,4", "present again -1"}));
+    EXPECT_EQ(driver.CurrentGraphics(), current);
+  }
+  driver.calls.clear();
+  driver.PresentAgain(&other);  // presented nothing yet
+  driver.PresentAgain(nullptr);
+  EXPECT_TRUE(driver.calls.empty());
 }
 
 TEST(GraphicsFrame, DrawAfterAPresentStartsANewFrame) {

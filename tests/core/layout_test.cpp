@@ -8,11 +8,13 @@
 #include "platform/gadget.h"
 #include "platform/graphics.h"
 
-namespace {
-
-std::ostream& operator<<(std::ostream& out, const TRect& r) {
+// Found by GoogleTest beside TRect, in the global namespace, for its
+// messages.
+static std::ostream& operator<<(std::ostream& out, const TRect& r) {
   return out << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}";
 }
+
+namespace {
 
 TRect Rect(int x, int y, int width, int height) {
   TRect r;

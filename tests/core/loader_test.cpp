@@ -41,11 +41,11 @@ enum class TOutcome { Loaded, Failed, NotAPicture };
 struct TImageCase {
   const char* file;
   TOutcome outcome;
-  TPixelFormat format;
-  int width, height;
-  int tolerance;  // per channel; lossy JPEG decodes only near the encoded colour
-  std::vector<TProbe> probes;
-  const char* reason;  // for failures: a part of the reason
+  TPixelFormat format{};
+  int width = 0, height = 0;
+  int tolerance = 0;  // per channel; lossy JPEG decodes only near the encoded colour
+  std::vector<TProbe> probes{};
+  const char* reason = "";  // for failures: a part of the reason
 };
 
 std::uint32_t Rgba(int r, int g, int b, int a = 255) {

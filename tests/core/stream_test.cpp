@@ -71,7 +71,7 @@ TEST(OpenStream, GivesTheReasonItCannotOpen) {
 TEST(FileStream, ReadsAFileByItsUtf8Name) {
   const std::string bytes = FixtureBytes("rgb.png");
   const std::string name = "core_tests_\xC3\xBC\xE2\x82\xAC.tmp";  // "ü€"
-  const std::filesystem::path path = std::filesystem::u8path(name);
+  const std::filesystem::path path(std::u8string(name.begin(), name.end()));
   {
     std::ofstream out(path, std::ios::binary);
     ASSERT_TRUE(out) << "cannot write the test file";

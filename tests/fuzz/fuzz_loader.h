@@ -23,6 +23,7 @@ inline void FuzzLoader(TPixmapLoader& loader, const std::uint8_t* data, std::siz
       }
       static volatile std::uint32_t sink;
       sink = sum;
+      static_cast<void>(sink);
       break;
     }
     case TPixmapLoader::TResult::Failed:

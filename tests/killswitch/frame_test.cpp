@@ -45,10 +45,16 @@ class KillSwitchFrame : public ::testing::Test {
     RemoveDirectoryW(captures.c_str());
   }
 
-  // Waits for a frame after the first `after` ones and reads it.
+  // Waits for a frame after the first `after` ones and reads it. NOTE:
+  // under Wine the frame's file could not be read at times while the
+  // program replaced it with the next frame's, so it is read again.
   bool NextFrame(long after, wintest::TPpmImage& frame) {
-    return wintest::WaitUntil([&] { return wintest::ReadFrameCount(captures) > after; }, kStartMs) &&
-           wintest::ReadPPM(captures + L"\\frame-latest.ppm", frame);
+    return wintest::WaitUntil(
+        [&] {
+          return wintest::ReadFrameCount(captures) > after &&
+                 wintest::ReadPPM(captures + L"\\frame-latest.ppm", frame);
+        },
+        kStartMs);
   }
 
   bool SplashShown(const wintest::TPpmImage& frame) const {

@@ -60,8 +60,15 @@ const TCase kCases[] = {
      {{Down(1000, 1001, true, true)}, Repeats(1500, 1600, 0, true), {Down(1900, 1910, false, true)}}},
     {"the last repeat before the key goes up is still a repeat",
      {{Down(1000, 1001, true, true)}, Repeats(1500, 1600, 0, true), {Down(1632, 1640, false, false)}}},
-    {"a key-down later after the last than any repeat comes is a new press",
-     {{Down(1000, 1001, true, true), Down(1800, 5000, true, true), Down(1833, 5000, true, false)}}},
+    {"the first repeat after the longest delay a user can set, not the one the system reports",
+     {{Down(1000, 1001, true, true)}, Repeats(2000, 2600, 0, true)}},
+    {"the first repeat, taken at once with the key's state reading up (Wine after an X focus change)",
+     {{Down(1000, 1001, true, true), Down(1250, 1276, false, false)}, Repeats(1283, 1400, 0, true)}},
+    {"a first repeat later than the longest delay allows is a new press",
+     {{Down(1000, 1001, true, true), Down(2300, 5000, true, true), Down(2333, 5000, true, false)}}},
+    {"once the repeats run, a key-down later than a period after the last is a new press",
+     {{Down(1000, 1001, true, true)}, Repeats(1500, 1995, 3000, true), {Down(2295, 3000, false, true)},
+      Repeats(2795, 2900, 3000, true)}},
     {"a quick second press that waited in the queue counts as the first's repeat",
      {{Down(1000, 1001, true, true), Down(1300, 3000, false, false)}}},
     {"across the wrap of the tick count",
@@ -82,6 +89,23 @@ TEST(HeldKey, TellsRepeatsFromNewPresses) {
                                      : key.KeyDown(step.time, step.now, step.downNow, kRepeat);
       EXPECT_EQ(result, step.expected) << "step " << i << (step.watch ? " (watch)" : " (key-down)");
     }
+  }
+}
+
+// SPI_GETKEYBOARDDELAY and SPI_GETKEYBOARDSPEED as the system gives them.
+TEST(KeyRepeatFromSettings, TurnsTheSystemsSettingsIntoADelayAndAPeriod) {
+  struct TSetting {
+    int speed, delay;
+    std::uint32_t periodMs, delayMs;
+  };
+  const TSetting kSettings[] = {
+      {0, 0, 400, 250}, {31, 3, 33, 1000}, {15, 1, 63, 500}, {16, 2, 59, 750},
+      {-4, -1, 400, 500}, {40, 9, 33, 500},  // out of range: the nearest speed, the default delay
+  };
+  for (const TSetting& setting : kSettings) {
+    const TKeyRepeat repeat = KeyRepeatFromSettings(setting.speed, setting.delay);
+    EXPECT_EQ(repeat.periodMs, setting.periodMs) << "speed " << setting.speed;
+    EXPECT_EQ(repeat.delayMs, setting.delayMs) << "delay " << setting.delay;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
+#include "platform/win32/function_lookup.h"
 #include "platform/win32/errors.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST(KillHotkeyEntryDeathTest, IsThePlaceholderUntilLookedUpThenUser32sRegisterH
   EXPECT_EXIT(RunMain([] { registerHotKey(nullptr, kKillHotkeyId, kKillHotkeyModifiers, kKillHotkeyKey); }),
               ::testing::ExitedWithCode(-1), "^Attempt to call uninitialized function pointer$");
   LookUpRegisterHotKey();
-  EXPECT_EQ(reinterpret_cast<FARPROC>(registerHotKey), GetProcAddress(GetModuleHandleW(L"user32.dll"), "RegisterHotKey"));
+  EXPECT_EQ(registerHotKey, LookUpFunction<std::remove_pointer_t<TRegisterHotKey>>(L"user32.dll", "RegisterHotKey"));
 }
 
 TEST_F(KillHotkey, HookPassesEveryMessageOnAndReturnsItsResult) {
@@ -142,6 +143,38 @@ TEST_F(KillHotkey, HotkeyOfAnyIdRunsBothCommandsThenOneNotificationThenPassesItO
   }
 }
 
+// Timer messages this thread takes while it pumps for ms.
+int TimerMessagesWithin(DWORD ms) {
+  int timers = 0;
+  const DWORD start = GetTickCount();
+  MSG message;
+  while (GetTickCount() - start < ms) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_TIMER) ++timers;
+      DispatchMessageW(&message);
+    }
+    Sleep(10);
+  }
+  return timers;
+}
+
+// Where repeats come in spite of MOD_NOREPEAT, a press starts the watch for
+// the key's release; once the key counts as let go, nothing wakes the
+// thread again. Elsewhere a press starts no watch at all.
+TEST_F(KillHotkey, ThePressIsOverAndNothingWakesTheThreadAfterIt) {
+  previousWindowProc = InstallWindowHook(gadget.get(), KillHotkeyHook);
+  LetGoOfTheHotkey();
+  SendMessageW(hwnd, WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, 0x50));
+  ASSERT_EQ(calls.size(), 5u) << "the press ran nothing";
+  const int whilePressed = TimerMessagesWithin(600);
+  if (HotkeyRepeatsComeAnyway()) {
+    EXPECT_GT(whilePressed, 0) << "no watch for the key's release";
+  } else {
+    EXPECT_EQ(whilePressed, 0) << "a watch where no repeats come";
+  }
+  EXPECT_EQ(TimerMessagesWithin(2000), 0) << "the release watch still runs after the press is over";
+}
+
 TEST_F(KillHotkey, DestroyPutsThePreviousProcedureBack) {
   const LONG original = GetWindowLongA(hwnd, GWL_WNDPROC);
   previousWindowProc = InstallWindowHook(gadget.get(), KillHotkeyHook);
@@ -166,7 +199,7 @@ TEST_F(KillHotkey, RegistersAltPWithIdentifierOneOnTheWindow) {
   registerHotKey = AcceptingRegisterHotKey;
   RegisterKillHotkey(hwnd);
   EXPECT_EQ(registeredOn, hwnd);
-  EXPECT_EQ(calls, (std::vector<std::string>{"register: 1 1 80"}));  // MOD_ALT alone, no MOD_NOREPEAT; 'P'
+  EXPECT_EQ(calls, (std::vector<std::string>{"register: 1 16385 80"}));  // MOD_ALT | MOD_NOREPEAT; 'P'
 }
 
 TEST_F(KillHotkey, RefusedRegistrationIsReportedOnceWithTheSystemsReason) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -81,6 +82,31 @@ TEST_F(KillSwitchHotkey, EndsBothThenOneThenSaysNoneWasRunning) {
   EXPECT_TRUE(app.Running());
 }
 
+// A game that killswitch may not end (on Windows, one run as administrator
+// while killswitch is not; here a stand-in that refuses every process the
+// right to end it): the box names it, says why and what to do.
+TEST_F(KillSwitchHotkey, AGameOutOfReachIsNamedWithWhyAndWhatToDo) {
+  TGameFolder games;
+  wintest::TProcess game64;
+  HWND window64 = games.Start(L"EliteDangerous64.exe", &game64, L"--refuse-ending");
+  ASSERT_NE(window64, nullptr);
+  SetForegroundWindow(window64);
+  wintest::WaitUntil([&] { return GetForegroundWindow() == window64; }, 5000);
+  PressWithAlt(0x50);
+  HWND box = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(box, nullptr) << "no box after Alt+P";
+  const std::wstring text = wintest::MessageBoxText(box);
+  const std::wstring head = L"Could not end EliteDangerous64.exe: the game runs with higher rights than killswitch (";
+  const std::wstring tail =
+      L").\nStart killswitch as administrator too (right-click killswitch.exe, \"Run as administrator\"), then "
+      L"press Alt+P again.";
+  EXPECT_EQ(text.substr(0, head.size()), head) << std::string(text.begin(), text.end());
+  ASSERT_GT(text.size(), head.size() + tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << std::string(text.begin(), text.end());
+  EXPECT_EQ(WaitForSingleObject(game64.handle, 0), WAIT_TIMEOUT) << "the game was ended after all";
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+}
+
 TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
   SetForegroundWindow(app.window);
   PressWithAlt(0x50);
@@ -88,8 +114,9 @@ TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
   ASSERT_NE(outer, nullptr);
 
   // Pressed again by a person who has seen the box: not so soon after the
-  // first press that the two are one (held_key.h).
-  wintest::PumpUntil([] { return false; }, 500);
+  // first press that the two are one where the hook tells repeats apart
+  // (held_key.h: the longest first-repeat delay and slack).
+  wintest::PumpUntil([] { return false; }, 1500);
   PressWithAlt(0x50);
   HWND inner = app.WaitNewMessageBox({outer}, kStepMs);
   ASSERT_NE(inner, nullptr) << "Alt+P with a box open gave no second box";
@@ -109,6 +136,11 @@ TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
 // The taskkill processes a killswitch starts, seen from a thread that looks
 // at the process list every few milliseconds: each one lives for a good
 // part of a second under Wine, and for tens of milliseconds on Windows.
+// Each one is counted once it is open here: the handle held keeps its
+// process number from being given to another process, so the number alone
+// tells processes apart. (Told apart by number and start time instead, one
+// run was once counted twice: the start time read as nothing at one look,
+// where the process could not be opened yet, and as its own at the next.)
 class TCommandWatch {
  public:
   explicit TCommandWatch(DWORD parent)
@@ -118,7 +150,10 @@ class TCommandWatch {
             Sleep(2);
           }
         }) {}
-  ~TCommandWatch() { Stop(); }
+  ~TCommandWatch() {
+    Stop();
+    for (const auto& seen : seen_) CloseHandle(seen.second);
+  }
 
   void Stop() {
     stop_ = true;
@@ -138,37 +173,72 @@ class TCommandWatch {
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
       if (entry.th32ParentProcessID != parent_ || _wcsicmp(entry.szExeFile, L"taskkill.exe") != 0) continue;
       running = true;
-      // A process number may be given again later: its start time tells
-      // two processes apart.
-      FILETIME created{}, unused{};
-      HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
-      if (process != nullptr) {
-        GetProcessTimes(process, &created, &unused, &unused, &unused);
-        CloseHandle(process);
-      }
-      const auto id = std::make_pair(entry.th32ProcessID,
-                                     (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime);
-      if (seen_.insert(id).second) ++started_;
+      if (seen_.count(entry.th32ProcessID) != 0) continue;
+      // Not open yet: counted at a later look.
+      HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+      if (process == nullptr) continue;
+      seen_[entry.th32ProcessID] = process;
+      ++started_;
     }
     CloseHandle(snapshot);
     running_ = running;
   }
 
   DWORD parent_;
-  std::set<std::pair<DWORD, ULONGLONG>> seen_;
+  std::map<DWORD, HANDLE> seen_;
   std::atomic<int> started_{0};
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_{false};
   wintest::TThread thread_;
 };
 
-// Alt+P held down for three seconds, as a keyboard sends it: one key-down of
-// P, then its auto-repeat (further key-downs, about 30 a second, no key-up),
-// then the key-up. That is one press: one run of both commands and one box,
-// however many repeats came while the commands ran or the box was open.
-// Letting go and pressing again while the box is open is a new press: the
-// commands run again and a second box opens over the first.
-TEST_F(KillSwitchHotkey, HeldAltPIsOnePressAndANewPressOpensASecondBox) {
+// Alt+P held down as a keyboard sends it: one key-down of P, the first
+// repeat after the keyboard's delay (250 ms to 1 s as a user may set it),
+// then one every 33 ms, no key-up until the key is let go. Each key-down
+// carries the time the keyboard would have made it, as a keyboard's do: a
+// turn of this thread that comes late (a busy machine) is no gap in the
+// repeats.
+constexpr DWORD kRepeatPeriodMs = 33;
+
+void HoldAltP(DWORD delayMs, DWORD holdMs) {
+  auto until = [](DWORD start, DWORD at) {
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed < at) wintest::PumpUntil([] { return false; }, at - elapsed);
+  };
+  auto keyDownAt = [](DWORD time) {
+    INPUT down = Key(0x50, 0);
+    down.ki.time = time;
+    wintest::SendOne(down);
+  };
+  wintest::SendOne(Key(VK_MENU, 0));
+  const DWORD start = GetTickCount();
+  keyDownAt(start);
+  for (DWORD at = delayMs; at < holdMs; at += kRepeatPeriodMs) {
+    until(start, at);
+    keyDownAt(start + at);
+  }
+  until(start, holdMs);
+  wintest::SendOne(Key(0x50, KEYEVENTF_KEYUP));
+  wintest::SendOne(Key(VK_MENU, KEYEVENTF_KEYUP));
+}
+
+struct THold {
+  const char* name;
+  DWORD delayMs;
+};
+
+void PrintTo(const THold& hold, std::ostream* out) { *out << hold.name; }
+
+class KillSwitchHeldAltP : public ::testing::TestWithParam<THold> {};
+
+// A held Alt+P is one press: one run of both commands and one box, however
+// many repeats came while the commands ran or the box was open. Let go and
+// pressed again a moment later, it is a new press: the commands run again
+// and a second box opens over the first. A third press with two boxes open
+// runs the commands once more but opens no third box.
+TEST_P(KillSwitchHeldAltP, IsOnePressAndTheNextPressesOpenOneMoreBoxAtMost) {
+  TKillSwitch app;
+  ASSERT_EQ(app.Start(), "");
   SetForegroundWindow(app.window);
   ASSERT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000));
   TCommandWatch commands(app.Pid());
@@ -176,44 +246,38 @@ TEST_F(KillSwitchHotkey, HeldAltPIsOnePressAndANewPressOpensASecondBox) {
   auto noteBoxes = [&] {
     for (HWND box : app.MessageBoxes()) boxes.insert(box);
   };
-
-  wintest::SendOne(Key(VK_MENU, 0));
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 3000) {
-    wintest::SendOne(Key(0x50, 0));
-    wintest::PumpUntil([] { return false; }, 33);
+  // The commands have ended, the boxes they bring are open, and whatever
+  // queued repeats would start has started.
+  auto settle = [&](int runs) {
+    wintest::WaitUntil([&] { return commands.Started() >= runs && !commands.Running(); }, 2 * kStepMs);
+    wintest::PumpUntil([] { return false; }, 1500);
+    EXPECT_FALSE(commands.Running()) << "taskkill still running";
     noteBoxes();
-  }
-  wintest::SendOne(Key(0x50, KEYEVENTF_KEYUP));
-  wintest::SendOne(Key(VK_MENU, KEYEVENTF_KEYUP));
+  };
 
-  HWND box = app.WaitNewMessageBox({}, kStepMs);
-  ASSERT_NE(box, nullptr) << "no box after Alt+P was held";
-  // Whatever the repeats would have started has started by now.
-  ASSERT_TRUE(wintest::WaitUntil([&] { return !commands.Running(); }, kStepMs)) << "taskkill still running";
-  wintest::PumpUntil([] { return false; }, 1500);
-  noteBoxes();
-  EXPECT_EQ(commands.Started(), 2) << "the repeats of one held Alt+P ran the commands again";
-  EXPECT_EQ(boxes.size(), 1u) << "the repeats of one held Alt+P opened further boxes";
+  HoldAltP(GetParam().delayMs, 2500);
+  wintest::PumpUntil([] { return false; }, 300);
+  PressWithAlt(0x50);
+  settle(4);
+  EXPECT_EQ(commands.Started(), 4) << "two runs were expected: one for the hold, one for the press after it";
+  EXPECT_EQ(boxes.size(), 2u) << "one box for the hold and one for the press after it were expected";
   ASSERT_TRUE(app.Running()) << "killswitch died while Alt+P was held";
 
   PressWithAlt(0x50);
-  HWND inner = app.WaitNewMessageBox({box}, kStepMs);
-  ASSERT_NE(inner, nullptr) << "a new press while the box was open opened no second box";
-  EXPECT_EQ(commands.Started(), 4);
-  EXPECT_TRUE(wintest::CloseMessageBox(inner));
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
-  EXPECT_TRUE(app.MessageBoxes().empty());
+  settle(6);
+  EXPECT_EQ(commands.Started(), 6) << "the third press did not run the commands once";
+  EXPECT_EQ(boxes.size(), 2u) << "the third press opened a third box";
+  EXPECT_EQ(app.MessageBoxes().size(), 2u);
 
-  // "Close", clicked as a user clicks it.
-  const POINT close = CentreOnScreen(app.button);
-  wintest::SendOne(Mouse(close, 0));
-  wintest::SendOne(Mouse(close, MOUSEEVENTF_LEFTDOWN));
-  wintest::SendOne(Mouse(close, MOUSEEVENTF_LEFTUP));
-  DWORD code = 1;
-  ASSERT_TRUE(app.WaitExit(kExitMs, &code));
-  EXPECT_EQ(code, 0u);
+  for (HWND box : app.MessageBoxes()) EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(wintest::WaitUntil([&] { return app.MessageBoxes().empty(); }, kStepMs));
+  EXPECT_TRUE(app.Running());
 }
+
+const THold kHolds[] = {{"ShortestDelay", 250}, {"LongestDelay", 1000}};
+
+INSTANTIATE_TEST_SUITE_P(KeyboardDelays, KillSwitchHeldAltP, ::testing::ValuesIn(kHolds),
+                         [](const ::testing::TestParamInfo<THold>& info) { return std::string(info.param.name); });
 
 // A window of the test's own, i.e. of another program than killswitch,
 // shown at once: plain, or top-most and covering the screen as a game in

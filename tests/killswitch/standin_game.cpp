@@ -2,8 +2,11 @@
 // executable's own file name (the tests copy this program to
 // EliteDangerous32.exe and EliteDangerous64.exe), which lives until it is
 // ended from outside. After two minutes it ends by itself with status 3, so
-// a failed test leaves nothing running.
+// a failed test leaves nothing running. With --refuse-ending it lets no
+// other process open it for ending, as a game run with higher rights than
+// killswitch (as administrator) does.
 #include <windows.h>
+#include <aclapi.h>
 
 #include <string>
 
@@ -33,9 +36,33 @@ std::wstring ExecutableName() {
   return slash == std::wstring::npos ? name : name.substr(slash + 1);
 }
 
+// Everyone may do all to the process but end it.
+bool RefuseEnding() {
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return false;
+  EXPLICIT_ACCESSW access{};
+  access.grfAccessPermissions = PROCESS_ALL_ACCESS & ~PROCESS_TERMINATE;
+  access.grfAccessMode = SET_ACCESS;
+  access.grfInheritance = NO_INHERITANCE;
+  access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  access.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+  PACL acl = nullptr;
+  bool set = SetEntriesInAclW(1, &access, nullptr, &acl) == ERROR_SUCCESS &&
+             SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT,
+                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, acl,
+                             nullptr) == ERROR_SUCCESS;
+  LocalFree(acl);
+  FreeSid(everyone);
+  return set;
+}
+
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
+  if (std::wstring(commandLine).find(L"--refuse-ending") != std::wstring::npos && !RefuseEnding()) return 4;
+
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = StandinProc;
   windowClass.hInstance = instance;

@@ -2,6 +2,7 @@
 // creation, with the driver's default flags, and keeps it.
 #include "gui_test_support.h"
 #include "platform/graphics.h"
+#include "platform/win32/gl_driver.h"
 
 namespace {
 
@@ -80,6 +81,83 @@ TEST_F(CanvasGraphicsTest, ACanvasMovedAndPresentedIsNotPaintedAgain) {
   }
   canvas->Activate(ActivateRedraw);  // a paint asked for still comes, once
   EXPECT_EQ(paintsWithin(300), 1u);
+}
+
+// A part of the canvas asked to be painted while its frame goes to the
+// screen (by another thread, another process or the system) may not be in
+// that frame: its paint still comes, once; what waited before the present
+// does not come again.
+HWND invalidateAtPresent = nullptr;
+void InvalidateAStripAtThePresent(HWND canvas) {
+  if (canvas != invalidateAtPresent) return;
+  invalidateAtPresent = nullptr;
+  const RECT strip = {0, 0, 50, 20};
+  InvalidateRect(canvas, &strip, FALSE);
+}
+
+TEST_F(CanvasGraphicsTest, APaintAskedForDuringThePresentStillComes) {
+  TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 300, 200, 0);
+  ASSERT_NE(canvas, nullptr);
+  const HWND hwnd = NativeHandle(canvas);
+  std::unique_ptr<TPixmap> picture = TPixmap::Create(300, 200, TPixelFormat::RGB888);
+  ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+  DrawPixmap(*picture, 0, 0);
+  Flip(0);
+  const auto paintsWithin = [&](DWORD ms) {
+    std::vector<TEvent> events;
+    wintest::PumpUntil([&] {
+      for (const TEvent& event : TakeEvents()) events.push_back(event);
+      return false;
+    }, ms);
+    return EventsWithId(events, GadgetPaint).size();
+  };
+  paintsWithin(300);  // the paints of showing the window
+
+  InvalidateRect(hwnd, nullptr, FALSE);  // waiting before the present: done by it
+  invalidateAtPresent = hwnd;
+  SetPresentObserver(InvalidateAStripAtThePresent);
+  Flip(0);
+  SetPresentObserver(nullptr);
+  EXPECT_EQ(invalidateAtPresent, nullptr) << "the present observer was not called";
+  RECT waiting{};
+  EXPECT_TRUE(GetUpdateRect(hwnd, &waiting, FALSE)) << "the strip asked for during the present was validated";
+  EXPECT_EQ(waiting.right, 50);
+  EXPECT_EQ(waiting.bottom, 20);
+  EXPECT_EQ(paintsWithin(300), 1u);
+}
+
+// The canvases shown again by the kit itself (a window above went) show
+// their last frames, and the paints they were asked for still come: the
+// program may have more to do there than the frame shows.
+int presentsSeen = 0;
+void CountPresent(HWND) { ++presentsSeen; }
+
+TEST_F(CanvasGraphicsTest, ShownAgainACanvasStillGetsItsPaint) {
+  TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 300, 200, 0);
+  TGadget* other = MakeWindow(460, 40, 300, 200, kResizableFrame);
+  TGadget* otherCanvas = Make(GadgetCanvas, other, 0, 0, 200, 100, 0);
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_NE(otherCanvas, nullptr);
+  std::unique_ptr<TPixmap> picture = TPixmap::Create(300, 200, TPixelFormat::RGB888);
+  ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+  DrawPixmap(*picture, 0, 0);
+  Flip(0);
+  ASSERT_TRUE(SetGraphics(otherCanvas->CanvasGraphics()));
+  DrawPixmap(*picture, 0, 0);
+  Flip(0);
+  wintest::PumpUntil([&] { TakeEvents(); return false; }, 300);
+
+  const HWND hwnd = NativeHandle(canvas);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  presentsSeen = 0;
+  SetPresentObserver(CountPresent);
+  PresentCanvasesAgain(NativeHandle(window));
+  SetPresentObserver(nullptr);
+  EXPECT_EQ(presentsSeen, 1) << "the canvas of that window only";
+  EXPECT_EQ(GraphicsDriver()->CurrentGraphics(), otherCanvas->CanvasGraphics());
+  EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE)) << "showing the frame again took the canvas's paint";
 }
 
 TEST_F(CanvasGraphicsTest, PanelsAndButtonsHaveNoGraphics) {

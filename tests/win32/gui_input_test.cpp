@@ -301,7 +301,9 @@ TEST_F(GuiTest, OnlyAPanelThatAsksIsTrackedForEnterAndLeave) {
   // The panel's events with each run of moves as one.
   std::vector<int> askingKinds;
   for (const TEvent& event : events) {
-    if (event.source == quiet) EXPECT_EQ(event.id, MouseMove) << "the canvas that did not ask";
+    if (event.source == quiet) {
+      EXPECT_EQ(event.id, MouseMove) << "the canvas that did not ask";
+    }
     if (event.source != asking) continue;
     if (event.id == MouseMove && !askingKinds.empty() && askingKinds.back() == MouseMove) continue;
     askingKinds.push_back(event.id);

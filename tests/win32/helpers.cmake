@@ -2,6 +2,9 @@
 add_executable(system_crash_helper WIN32 system_crash_helper.cpp)
 target_link_libraries(system_crash_helper PRIVATE platform_win32)
 add_dependencies(system_exception_test system_crash_helper)
+add_executable(start_crash_helper WIN32 start_crash_helper.cpp)
+target_link_libraries(start_crash_helper PRIVATE platform_win32)
+add_dependencies(system_exception_test start_crash_helper)
 
 # The crash helper also delay-loads a DLL that is nowhere and a function
 # that kernel32 does not have, through delay-import libraries made here as

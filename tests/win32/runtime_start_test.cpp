@@ -6,17 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/function_lookup.h"
 #include "platform/win32/start.h"
 
 namespace {
 
-using TGetPolicy = BOOL(WINAPI*)(LPDWORD);
+using TGetPolicy = BOOL WINAPI(LPDWORD);
 constexpr DWORD kCallbackFilterEnabled = 0x1;  // PROCESS_CALLBACK_FILTER_ENABLED
 
 TEST(RuntimeStart, ClearsTheFilterOfExceptionsInSystemCallbacks) {
   StartWin32Platform();
-  const auto getPolicy = reinterpret_cast<TGetPolicy>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetProcessUserModeExceptionPolicy"));
+  const auto getPolicy = LookUpFunction<TGetPolicy>(L"kernel32.dll", "GetProcessUserModeExceptionPolicy");
   if (getPolicy == nullptr) {
     GTEST_SKIP() << "this system has no user-mode exception policy (Wine, or Windows 7 without its update): "
                     "there is nothing to clear, and starting did not fail";

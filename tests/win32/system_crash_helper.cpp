@@ -46,7 +46,9 @@ void WriteThroughNull() {
 }
 
 // Each level keeps a block of the stack in use, and the addition after the
-// call keeps the compiler from turning the recursion into a loop.
+// call keeps the compiler from turning the recursion into a loop. Endless
+// on purpose, which GCC would warn of.
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 int Recurse(int depth) {
   volatile char block[512];
   block[0] = static_cast<char>(depth);

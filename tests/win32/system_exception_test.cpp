@@ -69,4 +69,39 @@ TEST(ProcessorExceptionReport, NamesTheExceptionAndEndsWithItsCode) {
   }
 }
 
+// A fault before the program has a window or has started the platform
+// (start_crash_helper): the same report, owned by no window, and the same
+// status; a start without a fault ends as usual.
+TEST(ProcessorExceptionReport, ReportsAFaultBeforeTheFirstWindow) {
+  for (const wchar_t* mode : {L"in-constructor", L"in-winmain"}) {
+    SCOPED_TRACE(std::string("mode \"") + std::string(mode, mode + wcslen(mode)) + "\"");
+    wintest::TProcess helper = wintest::StartProgram(wintest::ExeDirectory() + L"\\start_crash_helper.exe", mode, L"");
+    ASSERT_TRUE(helper) << "cannot start start_crash_helper.exe, error " << helper.error;
+    HWND box = wintest::FindMessageBox(L"Windows exception", helper.pid, 30000);
+    DWORD exitCode = 0;
+    if (!box) {
+      const bool ended = wintest::WaitExit(helper, 1000, &exitCode);
+      wintest::Kill(helper);
+      FAIL() << "no \"Windows exception\" box; "
+             << (ended ? "exit status 0x" + std::to_string(exitCode) : std::string("still running"));
+    }
+    EXPECT_EQ(wintest::MessageBoxText(box), L"EXCEPTION_ACCESS_VIOLATION");
+    EXPECT_EQ(wintest::WaitShownOnScreen(box, 5000), "") << "read from the screen while it is open";
+    EXPECT_TRUE(wintest::CloseMessageBox(box));
+    const bool ended = wintest::WaitExit(helper, 10000, &exitCode);
+    if (!ended) wintest::Kill(helper);
+    ASSERT_TRUE(ended) << "the helper did not end after the box was dismissed";
+    EXPECT_EQ(exitCode, 0xC0000005u);
+    CloseHandle(helper.handle);
+  }
+  wintest::TProcess helper = wintest::StartProgram(wintest::ExeDirectory() + L"\\start_crash_helper.exe", L"", L"");
+  ASSERT_TRUE(helper);
+  DWORD exitCode = 1;
+  const bool ended = wintest::WaitExit(helper, 30000, &exitCode);
+  if (!ended) wintest::Kill(helper);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(exitCode, 0u);
+  CloseHandle(helper.handle);
+}
+
 }  // namespace

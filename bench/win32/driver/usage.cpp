@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/function_lookup.h"
+
 namespace bench {
 
 namespace {
@@ -119,9 +121,8 @@ static_assert(sizeof(TSystemThread) == 64 && sizeof(TSystemProcess) == 184, "32-
 #endif
 
 double WindowsContextSwitches(DWORD pid) {
-  using TQuery = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
   static const auto query =
-      reinterpret_cast<TQuery>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation"));
+      LookUpFunction<LONG WINAPI(ULONG, PVOID, ULONG, PULONG)>(L"ntdll.dll", "NtQuerySystemInformation");
   if (!query) return -1;
   std::vector<unsigned char> buffer(1 << 20);
   ULONG needed = 0;

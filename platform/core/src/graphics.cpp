@@ -101,7 +101,22 @@ void TGraphicsDriver::Flip(int sync) {
     Replay(*g);
   }
   ++WorkCounters().presents;
+  g->presented_ = true;
+  g->lastSync_ = sync;
   Present(sync);
+}
+
+void TGraphicsDriver::PresentAgain(TGraphics* g) {
+  if (g == nullptr || !g->presented_ || g->frameOpen_) return;
+  TGraphics* const previous = current_;
+  if (!SetGraphics(g)) {
+    if (previous != nullptr) SetGraphics(previous);
+    return;
+  }
+  Replay(*g);
+  ++WorkCounters().presents;
+  PresentAgainOnly(g->lastSync_);
+  if (previous != g) SetGraphics(previous);
 }
 
 void SetGraphicsDriver(TGraphicsDriver* driver) { PlatformState().graphics = driver; }

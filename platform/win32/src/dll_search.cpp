@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/function_lookup.h"
+
 #include <delayimp.h>
 
 #include <string>
@@ -16,12 +18,10 @@ namespace {
 // SetDefaultDllDirectories is exported by kernel32 on Windows 8 and later,
 // and on Windows 7 once its loader update (KB2533623) is installed; looked
 // up at run time so that the program still starts without it.
-using TSetDefaultDllDirectories = BOOL(WINAPI*)(DWORD);
+using TSetDefaultDllDirectories = BOOL WINAPI(DWORD);
 
-TSetDefaultDllDirectories LookUpSetDefaultDllDirectories() {
-  HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-  if (kernel32 == nullptr) return nullptr;
-  return reinterpret_cast<TSetDefaultDllDirectories>(GetProcAddress(kernel32, "SetDefaultDllDirectories"));
+TSetDefaultDllDirectories* LookUpSetDefaultDllDirectories() {
+  return LookUpFunction<TSetDefaultDllDirectories>(L"kernel32.dll", "SetDefaultDllDirectories");
 }
 
 // A name that the process's activation context redirects (comctl32 under a
@@ -48,6 +48,34 @@ HMODULE LoadFromSystemFolder(const char* dll) {
   return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+// NOTE: the GNU linker of Debian 13 (binutils 2.44) makes the .idata
+// section read-only, and the delay-import libraries of dlltool keep there
+// the slots that mingw-w64's __delayLoadHelper2 fills on a first call, with
+// a plain store: without the two steps below that store is an access
+// violation. The slot's page is made writable for the helper's call and
+// given its protection back once the slot holds the function. One first
+// call at a time: the helper takes no lock around the slot either.
+FARPROC* openedSlot = nullptr;
+DWORD openedSlotProtection = 0;
+
+void OpenSlotForTheHelper(FARPROC* slot) {
+  MEMORY_BASIC_INFORMATION region;
+  if (VirtualQuery(slot, &region, sizeof region) == 0) return;
+  constexpr DWORD kWritable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  if (region.Protect & kWritable) return;
+  DWORD protection = 0;
+  if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection)) return;
+  openedSlot = slot;
+  openedSlotProtection = protection;
+}
+
+void CloseSlot(FARPROC* slot) {
+  if (slot != openedSlot) return;
+  DWORD protection = 0;
+  VirtualProtect(slot, sizeof *slot, openedSlotProtection, &protection);
+  openedSlot = nullptr;
+}
+
 // mingw-w64's __delayLoadHelper2 asks this hook before it loads a DLL on a
 // first call; a null answer would make it call LoadLibraryA with the bare
 // name, which searches the program's folder first where the system offers
@@ -55,6 +83,8 @@ HMODULE LoadFromSystemFolder(const char* dll) {
 // the helper itself fails one it cannot find: with the delay-load
 // exception, which the processor-exception report names.
 FARPROC WINAPI DelayLoadHook(unsigned notification, PDelayLoadInfo info) {
+  if (notification == dliStartProcessing) OpenSlotForTheHelper(info->ppfn);
+  if (notification == dliNoteEndProcessing) CloseSlot(info->ppfn);
   if (notification != dliNotePreLoadLibrary) return nullptr;
   HMODULE module = LoadFromSystemFolder(info->szDll);
   if (module == nullptr) {
@@ -67,7 +97,9 @@ FARPROC WINAPI DelayLoadHook(unsigned notification, PDelayLoadInfo info) {
 
 // Set while the program's static objects are made, so that a delay-loaded
 // DLL that one of their constructors uses already comes from the system
-// folder. This file is linked in through WinMain's call below.
+// folder. This file is linked into every executable as an object of its
+// own (platform/win32/CMakeLists.txt), so the hook is there whether or not
+// the program calls it below.
 struct TInstallDelayLoadHook {
   TInstallDelayLoadHook() { __pfnDliNotifyHook2 = DelayLoadHook; }
 } installDelayLoadHook;
@@ -79,7 +111,7 @@ const char* const kDelayLoadedDlls[] = {"opengl32.dll", "comctl32.dll"};
 
 void LoadDllsFromSystemFolderOnly() {
   __pfnDliNotifyHook2 = DelayLoadHook;
-  if (TSetDefaultDllDirectories setDefaultDllDirectories = LookUpSetDefaultDllDirectories()) {
+  if (TSetDefaultDllDirectories* setDefaultDllDirectories = LookUpSetDefaultDllDirectories()) {
     if (setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
   }
   // The older search still starts in the program's folder, but no longer

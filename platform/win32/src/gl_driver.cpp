@@ -74,16 +74,26 @@ bool PlanTexture(int width, int height, const TTextureLimits& limits, int& textu
 class TGLGraphics : public TGraphics {
  public:
   TGLGraphics(int flags, HWND hwnd, HDC hdc, HGLRC context)
-      : TGraphics(flags), hwnd_(hwnd), hdc_(hdc), context_(context) {}
+      : TGraphics(flags), hwnd_(hwnd), hdc_(hdc), context_(context) {
+    Live().push_back(this);
+  }
 
   // A canvas given other flags replaces its context: the drawing layer must
   // not go on drawing into, or presenting, the one that is gone.
   ~TGLGraphics() override {
+    std::vector<TGLGraphics*>& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     TGraphicsDriver* driver = PlatformState().graphics;
     if (driver != nullptr && driver->CurrentGraphics() == this) driver->SetGraphics(nullptr);
     if (wglGetCurrentContext() == context_) wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(context_);
     ReleaseDC(hwnd_, hdc_);
+  }
+
+  // Every context of the process, for showing their frames again.
+  static std::vector<TGLGraphics*>& Live() {
+    static std::vector<TGLGraphics*> live;
+    return live;
   }
 
   HWND Window() const { return hwnd_; }
@@ -326,7 +336,15 @@ class TGLDriver : public TGraphicsDriver {
     textures.erase(it);
   }
 
-  void Present(int sync) override {
+  void Present(int sync) override { Show(sync, true); }
+
+  // Shown again, the canvas's paints still come: the program may have more
+  // to do at its next paint than this frame shows (canvasscroll moves its
+  // canvas there).
+  void PresentAgainOnly(int sync) override { Show(sync, false); }
+
+ private:
+  void Show(int sync, bool paint) {
     auto* current = static_cast<TGLGraphics*>(CurrentGraphics());
     if (!current) return;
     const TWin32State& state = Win32State();
@@ -336,17 +354,21 @@ class TGLDriver : public TGraphicsDriver {
       current->lastInterval = interval;
     }
     if (state.frameObserver) ObserveFrame(*current, current->Width(), current->Height());
+    // The whole canvas is shown by this present, so whatever of it waits to
+    // be painted now is done. NOTE: moving a canvas (canvasscroll's
+    // scrolling) exposes a strip of it, and the WM_PAINT that brings would
+    // present the same frame a second time. It is validated before the swap,
+    // not after: a part invalidated while the frame goes out (by another
+    // thread or process, or by the system on a desktop without composition)
+    // may not be in that frame, and still gets its paint.
+    const HWND window = current->Window();
+    if (paint) ValidateRect(window, nullptr);
     if (current->DoubleBuffered()) {
       SwapBuffers(current->DeviceContext());
     } else {
       glFlush();
     }
-    if (state.presentObserver) state.presentObserver(current->Window());
-    // The whole canvas is shown now, so whatever of it was waiting to be
-    // painted is done. NOTE: moving a canvas (canvasscroll's scrolling)
-    // exposes a strip of it, and the WM_PAINT that brings would present
-    // the same frame a second time.
-    ValidateRect(current->Window(), nullptr);
+    if (state.presentObserver) state.presentObserver(window);
   }
 };
 
@@ -416,6 +438,19 @@ int HeldTextures(const TGraphics& g) {
   const auto& textures = static_cast<const TGLGraphics&>(g).textures;
   return static_cast<int>(std::count_if(textures.begin(), textures.end(),
                                         [](const TTexture& texture) { return texture.name != 0; }));
+}
+
+void PresentCanvasesAgain(HWND topLevel) {
+  TGraphicsDriver* driver = Win32State().graphics;
+  if (driver == nullptr) return;
+  // A copy: an observer of the present may make or free a context.
+  const std::vector<TGLGraphics*> live = TGLGraphics::Live();
+  for (TGLGraphics* graphics : live) {
+    const HWND window = graphics->Window();
+    if (!IsWindowVisible(window)) continue;
+    if (topLevel != nullptr && GetAncestor(window, GA_ROOT) != topLevel) continue;
+    driver->PresentAgain(graphics);
+  }
 }
 
 void SetFrameObserver(TFrameObserver observer) { Win32State().frameObserver = observer; }

@@ -66,7 +66,7 @@ class TWindowsGadget : public TGadget {
 
   // A control's notification (WM_COMMAND, WM_HSCROLL, WM_VSCROLL) that the
   // system sent to its parent; true when the gadget handled it.
-  virtual bool OnParentNotify(UINT message, WPARAM wParam) { return false; }
+  virtual bool OnParentNotify(UINT /*message*/, WPARAM /*wParam*/) { return false; }
   // The parent window is being destroyed and this gadget's window with it.
   virtual void OnParentDestroy() {}
 

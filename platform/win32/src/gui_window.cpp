@@ -8,6 +8,7 @@
 #include <commctrl.h>  // after windows.h, which it needs
 
 #include "platform/event.h"
+#include "platform/win32/gl_driver.h"
 #include "gui.h"
 
 namespace {
@@ -221,6 +222,11 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
       }
       if (constructed_) PostGadgetEvent(WindowActivate, this);
+      // NOTE: Wine 10.0 asks a canvas for no paint when a window that lay
+      // over it is hidden (one moved away or destroyed was shown again), and
+      // the part it covered stayed black. A hidden window that was active
+      // hands the activation back: the canvases show their last frames.
+      PresentCanvasesAgain(hwnd);
       // The default handling focuses the frame; give the focus back to the
       // child that had it (a canvas) instead, as a dialog does.
       if (HIWORD(wParam) == 0 && lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(hwnd, lastFocus_)) {

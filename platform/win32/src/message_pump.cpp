@@ -3,6 +3,7 @@
 
 #include "platform/event.h"
 #include "platform/win32/reporting_timer.h"
+#include "thread_block.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void WINAPI TMessagePump::DispatchFiberMain(void*) {
 }
 
 bool TMessagePump::OnDispatchFiber() const {
-  return dispatchFiber_ != nullptr && GetCurrentFiber() == dispatchFiber_;
+  return dispatchFiber_ != nullptr && CurrentFiber() == dispatchFiber_;
 }
 
 bool TMessagePump::StartDispatchFiber() {
@@ -88,7 +89,7 @@ bool TMessagePump::StartDispatchFiber() {
 void* ThreadFiber() {
   if (pump.programFiber_ == nullptr) {
     pump.programFiber_ =
-        IsThreadAFiber() ? GetCurrentFiber() : ConvertThreadToFiberEx(nullptr, FIBER_FLAG_FLOAT_SWITCH);
+        IsThreadAFiber() ? CurrentFiber() : ConvertThreadToFiberEx(nullptr, FIBER_FLAG_FLOAT_SWITCH);
   }
   return pump.programFiber_;
 }
@@ -96,7 +97,7 @@ void* ThreadFiber() {
 bool TMessagePump::PumpPending() {
   // Without a dispatch fiber, and when asked from inside a window procedure,
   // the message is dispatched right here.
-  if (!StartDispatchFiber() || GetCurrentFiber() != programFiber_) return DispatchOnePending();
+  if (!StartDispatchFiber() || CurrentFiber() != programFiber_) return DispatchOnePending();
   programWaiting_ = true;
   SwitchToFiber(dispatchFiber_);
   programWaiting_ = false;

@@ -3,10 +3,12 @@
 #include "runtime_start.h"
 
 #include "platform/win32/errors.h"
+#include "platform/win32/function_lookup.h"
 #include "platform/win32/reporting_timer.h"
 #include "platform/win32/system.h"
 
 #include "message_pump.h"
+#include "thread_block.h"
 #include "wide_text.h"
 #include "win32_state.h"
 
@@ -39,7 +41,7 @@ LONG WINAPI ReportProcessorException(EXCEPTION_POINTERS* exception) {
   const HWND owner = GetActiveWindow();
   TWin32State& state = Win32State();
   if (state.reportFiber != nullptr && GetCurrentThreadId() == state.reportThread &&
-      GetCurrentFiber() != state.reportFiber) {
+      CurrentFiber() != state.reportFiber) {
     state.reportRecord = &record;
     state.reportOwner = owner;
     SwitchToFiber(state.reportFiber);
@@ -57,17 +59,15 @@ LONG WINAPI ReportProcessorException(EXCEPTION_POINTERS* exception) {
 // on to the report like any other. The two calls came with an update of
 // Windows 7 (and of Vista and Server 2008); a Windows 7 without it, and
 // Wine, do not export them.
-using TGetProcessUserModeExceptionPolicy = BOOL(WINAPI*)(LPDWORD);
-using TSetProcessUserModeExceptionPolicy = BOOL(WINAPI*)(DWORD);
+using TGetProcessUserModeExceptionPolicy = BOOL WINAPI(LPDWORD);
+using TSetProcessUserModeExceptionPolicy = BOOL WINAPI(DWORD);
 constexpr DWORD kProcessCallbackFilterEnabled = 0x1;  // PROCESS_CALLBACK_FILTER_ENABLED
 
 void LetCallbackExceptionsThrough() {
-  HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-  if (kernel32 == nullptr) return;
-  auto getPolicy = reinterpret_cast<TGetProcessUserModeExceptionPolicy>(
-      GetProcAddress(kernel32, "GetProcessUserModeExceptionPolicy"));
-  auto setPolicy = reinterpret_cast<TSetProcessUserModeExceptionPolicy>(
-      GetProcAddress(kernel32, "SetProcessUserModeExceptionPolicy"));
+  auto* getPolicy =
+      LookUpFunction<TGetProcessUserModeExceptionPolicy>(L"kernel32.dll", "GetProcessUserModeExceptionPolicy");
+  auto* setPolicy =
+      LookUpFunction<TSetProcessUserModeExceptionPolicy>(L"kernel32.dll", "SetProcessUserModeExceptionPolicy");
   DWORD flags = 0;
   if (getPolicy == nullptr || setPolicy == nullptr || !getPolicy(&flags)) return;
   if (flags & kProcessCallbackFilterEnabled) setPolicy(flags & ~kProcessCallbackFilterEnabled);
@@ -117,7 +117,7 @@ EXCEPTION_DISPOSITION __cdecl ReportFromCallback(EXCEPTION_RECORD* record, void*
 class TReportingScope {
  public:
   explicit TReportingScope(HWND timerWindow = nullptr, UINT_PTR timer = 0)
-      : thread_(reinterpret_cast<NT_TIB*>(NtCurrentTeb())) {
+      : thread_(CurrentThreadBlock()) {
     frame_ = {reinterpret_cast<TReportingFrame*>(thread_->ExceptionList), ReportFromCallback, timerWindow, timer};
     thread_->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(&frame_);
   }
@@ -136,6 +136,19 @@ struct TReportingScope {
   explicit TReportingScope(HWND = nullptr, UINT_PTR = 0) {}
 };
 #endif
+
+// A fault before the program starts the runtime (in a static object's
+// constructor, or before WinMain's first call of the platform) reaches
+// this filter too: it is set before any static object of default priority
+// is made. Without it such a fault goes to the system's default handling,
+// which under Wine starts its debugger and ends with that debugger's status,
+// and on Windows shows no report of ours. The file is linked into every
+// executable as an object (platform/win32/CMakeLists.txt), so this runs
+// whether or not the program starts the runtime.
+struct TReportFromTheStart {
+  TReportFromTheStart() { SetUnhandledExceptionFilter(ReportProcessorException); }
+};
+__attribute__((init_priority(101))) TReportFromTheStart reportFromTheStart;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/event.h"
 #include "platform/runtime.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/gl_driver.h"
 #include "platform/win32/reporting_timer.h"
 
 #include "message_pump.h"
@@ -56,12 +57,47 @@ bool UnderWow64() {
 #endif
 }
 
-// The box being put in front, between its activation and the timer's turn.
-HWND boxToFront = nullptr;
+// Whether window is the foreground window, with the keyboard.
+bool InForeground(HWND window) { return GetForegroundWindow() == window; }
 
+// NOTE: Windows lets a thread set the foreground window only while it has
+// the right to (it took the last input, its process is in front, or it was
+// given the right); otherwise SetForegroundWindow fails and at most flashes
+// the window's button. A thread whose input is joined to the foreground
+// window's thread may activate its own windows all the same; a foreground
+// window of higher rights refuses the join. Wine grants every call.
+bool PutInForeground(HWND window) {
+  if (SetForegroundWindow(window) && InForeground(window)) return true;
+  const HWND foreground = GetForegroundWindow();
+  const DWORD foregroundThread = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+  const DWORD self = GetCurrentThreadId();
+  const bool joined = foregroundThread != 0 && foregroundThread != self && AttachThreadInput(self, foregroundThread, TRUE);
+  if (BringWindowToTop(window)) SetForegroundWindow(window);
+  if (joined) AttachThreadInput(self, foregroundThread, FALSE);
+  return InForeground(window);
+}
+
+BOOL CALLBACK FindShownTopLevel(HWND hwnd, LPARAM found) {
+  if (!IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER) != nullptr) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+// The box being put in front, between its activation and the timer's turn,
+// and how many turns have tried.
+HWND boxToFront = nullptr;
+int boxToFrontTurns = 0;
+constexpr int kBoxToFrontTurns = 20;
+constexpr UINT kBoxToFrontRetryMs = 100;
+
+// Tried again on later turns while the foreground rules refuse it: the
+// foreground may change hands meanwhile (a console window that ends).
 void CALLBACK BringBoxToFront(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (IsWindow(boxToFront) && !PutInForeground(boxToFront) && ++boxToFrontTurns < kBoxToFrontTurns) {
+    SetTimer(nullptr, timer, kBoxToFrontRetryMs, ReportingTimerProc<BringBoxToFront>);
+    return;
+  }
   KillTimer(nullptr, timer);
-  if (IsWindow(boxToFront) && GetForegroundWindow() != boxToFront) SetForegroundWindow(boxToFront);
   boxToFront = nullptr;
 }
 
@@ -86,7 +122,30 @@ LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
         SetWindowPos(activated, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
       boxToFront = activated;
+      boxToFrontTurns = 0;
       SetTimer(nullptr, 0, 0, ReportingTimerProc<BringBoxToFront>);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// NOTE: without a window manager (Xvfb alone) Wine 8.0 waits a good while
+// for one whenever a framed window is hidden, before it takes the window
+// off the screen, and the box's thread does nothing else meanwhile:
+// the box stayed in view and the canvases it lay over were shown again
+// only once it had gone. So the box is taken out of view (an empty window
+// region) as it is about to be hidden, and the canvases are shown again
+// at once. On Windows the hide follows at once and this changes nothing.
+LRESULT CALLBACK ShowWhatTheBoxLeaves(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING &&
+      (reinterpret_cast<const WINDOWPOS*>(call->lParam)->flags & SWP_HIDEWINDOW) && IsWindowVisible(call->hwnd)) {
+    wchar_t className[8];
+    if (GetClassNameW(call->hwnd, className, 8) > 0 && lstrcmpW(className, L"#32770") == 0) {
+      HRGN nothing = CreateRectRgn(0, 0, 0, 0);
+      // The system owns the region once it is set.
+      if (nothing != nullptr && !SetWindowRgn(call->hwnd, nothing, TRUE)) DeleteObject(nothing);
+      PresentCanvasesAgain(nullptr);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -129,10 +188,20 @@ bool TWin32SystemDriver::DispatchPending() { return MessagePump().PumpPending();
 
 void TWin32SystemDriver::WaitForInput() { MessagePump().WaitForMessages(); }
 
+// Read at the user's request (a hotkey press), while the thread has the
+// right to the foreground that the system gives with it: the thread's
+// window takes the foreground then, so that the program is in front for
+// what follows (the consoles of the commands it starts come up over it, and
+// its box after them) and does not depend on the right later. Refused, the
+// box still puts itself in front (PutBoxInFront).
 TNotifyPlace TWin32SystemDriver::NotifyPlace() {
   TNotifyPlace place;
-  place.owner = reinterpret_cast<std::uintptr_t>(GetActiveWindow());
+  const HWND active = GetActiveWindow();
+  place.owner = reinterpret_cast<std::uintptr_t>(active);
   place.focus = reinterpret_cast<std::uintptr_t>(GetFocus());
+  HWND front = active;
+  if (front == nullptr) EnumThreadWindows(GetCurrentThreadId(), FindShownTopLevel, reinterpret_cast<LPARAM>(&front));
+  if (front != nullptr && !InForeground(front)) PutInForeground(front);
   return place;
 }
 
@@ -151,8 +220,15 @@ void TWin32SystemDriver::NotifyAt(const std::string& text, bool serious, const T
   const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
   const TMessagePump::TBoxOpen box;
   const HHOOK inFront = SetWindowsHookExW(WH_CBT, PutBoxInFront, nullptr, GetCurrentThreadId());
+  const HHOOK leaving = SetWindowsHookExW(WH_CALLWNDPROC, ShowWhatTheBoxLeaves, nullptr, GetCurrentThreadId());
   MessageBoxW(owner, Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
+  if (leaving != nullptr) UnhookWindowsHookEx(leaving);
   if (inFront != nullptr) UnhookWindowsHookEx(inFront);
+  // NOTE: Wine 10.0 asks a canvas for no paint once a window above it is
+  // hidden, as the box is before it is destroyed: whatever the box lay over
+  // stayed black. The paints asked for meanwhile wait until the caller
+  // returns; the canvases' last frames are shown now.
+  PresentCanvasesAgain(nullptr);
   if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
 }
 

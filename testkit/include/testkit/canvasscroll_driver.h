@@ -10,6 +10,7 @@
 
 #include "testkit/process.h"
 #include "testkit/screen.h"
+#include "testkit/wait.h"
 #include "testkit/window.h"
 
 namespace canvasscroll_test {
@@ -90,8 +91,10 @@ class TCanvasScroll {
 
   std::wstring Status() const { return StatusBarText(process_.handle, statusBar); }
   long Frames() const { return wintest::ReadFrameCount(folder_); }
+  // NOTE: under Wine the file could not be read at times while the program
+  // replaced it with the next frame's, so a failed read is tried again.
   bool LastFrame(wintest::TPpmImage& image) const {
-    return wintest::ReadPPM(folder_ + L"\\frame-latest.ppm", image);
+    return wintest::WaitUntil([&] { return wintest::ReadPPM(folder_ + L"\\frame-latest.ppm", image); }, 2000);
   }
   // The canvas's top-left corner in the viewport panel's client area.
   POINT CanvasOrigin() const {

@@ -79,9 +79,9 @@ class TGameFolder {
   // program where the system can run one, as the game is.
   static std::wstring StandinFor(const std::wstring& image);
 
-  // Starts the stand-in as image (e.g. "EliteDangerous64.exe") and waits
-  // for its window, which it returns (null when it did not come).
-  HWND Start(const std::wstring& image, wintest::TProcess* started);
+  // Starts the stand-in as image (e.g. "EliteDangerous64.exe") with args
+  // and waits for its window, which it returns (null when it did not come).
+  HWND Start(const std::wstring& image, wintest::TProcess* started, const std::wstring& args = L"");
 
  private:
   std::wstring folder_;

@@ -50,4 +50,11 @@ bool ReadPPM(const std::wstring& path, TPpmImage& image);
 // frame-count.txt of a frame-capture folder; -1 when absent.
 long ReadFrameCount(const std::wstring& folder);
 
+// Whether the screen shows what a canvas (a child window's OpenGL)
+// presents: on Windows and Wine 10.0; Debian 12's Wine 8.0 never does (its
+// X11 driver gives a child window's DC no X drawable) unless the driver was
+// rebuilt without that change, which scripts/test-wine's wine8-32-childgl
+// says with CORVANE_WINE_CHILD_GL=shown.
+bool CanvasesReachScreen();
+
 }  // namespace wintest

@@ -26,6 +26,7 @@
 //     WaitShownOnScreen(box, ms)         "" once the screen shows the box as a box; else what it showed
 //     ReadPPM(path, image)               a binary PPM (P6, maxval 255) as TPpmImage
 //     ReadFrameCount(folder)             frame-count.txt of a frame-capture folder; -1 when absent
+//     CanvasesReachScreen()              whether the screen shows what a canvas (a child window's OpenGL) presents
 //   testkit/icon.h
 //     IconRGB(icon, size)                an icon drawn on white at size × size, as RGB bytes (empty: not drawn)
 //   testkit/input.h

@@ -111,22 +111,22 @@ class TGadget {
   const TLayoutRules& Layout() const { return rules_; }
 
   virtual void SetText(const std::string& text) { text_ = text; }
-  virtual void SetColor(int red, int green, int blue) {}
-  virtual void Activate(int command) {}
-  virtual std::uintptr_t Query(int what) { return 0; }
+  virtual void SetColor(int /*red*/, int /*green*/, int /*blue*/) {}
+  virtual void Activate(int /*command*/) {}
+  virtual std::uintptr_t Query(int /*what*/) { return 0; }
   virtual void SetRange(int visible, int total) { range_ = {visible, total}; }
   const TSliderRange& Range() const { return range_; }
   virtual int SliderPosition() const { return 0; }
-  virtual void SetSliderPosition(int position) {}
-  virtual void SetStatusText(const std::string& text) {}
+  virtual void SetSliderPosition(int /*position*/) {}
+  virtual void SetStatusText(const std::string& /*text*/) {}
   // Active panels and canvases: whether the gadget raises MouseEnter and
   // MouseLeave (off until asked; MouseMove comes either way). The system
   // has to watch the pointer for them, and some (Wine) poll it all the
   // while it rests on the gadget.
-  virtual void TrackPointer(bool enterAndLeave) {}
+  virtual void TrackPointer(bool /*enterAndLeave*/) {}
 
   // Gives a canvas its graphics context; returns false where it cannot have one.
-  virtual bool AttachGraphics(int flags) { return false; }
+  virtual bool AttachGraphics(int /*flags*/) { return false; }
   // Null on a canvas that could get no context (a display without OpenGL):
   // the canvas is there all the same, shows nothing of the drawing layer,
   // and drawing into it does nothing.
@@ -141,7 +141,7 @@ class TGadget {
 
   // Backend: puts the native object at rect (in the parent's client
   // coordinates, or on the screen for a window).
-  virtual void ApplyShape(const TRect& rect) {}
+  virtual void ApplyShape(const TRect& /*rect*/) {}
 
   // Backend: the client area became width × height; the children follow their
   // rules.

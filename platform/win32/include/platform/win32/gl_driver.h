@@ -25,6 +25,13 @@
 // that failed and the system's reason in why ("SetPixelFormat failed: ...").
 std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags, std::string* why = nullptr);
 
+// Presents the last frame of every visible canvas again, of the top-level
+// window given (null: of every window), as the drawing layer retains it
+// (TGraphicsDriver::PresentAgain): for the moments a canvas's picture may
+// be gone from the screen without the system asking for a paint (a window
+// above it went).
+void PresentCanvasesAgain(HWND topLevel);
+
 // Called with the canvas window and its back buffer (RGBA8888, top row first,
 // alpha 255), read just before each present. Only tests install one: with
 // none (the default) presenting reads nothing back.

@@ -1,11 +1,11 @@
 // What ends the process when an exception leaves a destructor, a noexcept
 // function or a thread (the runtime catches its own errors before that).
 //
-// libstdc++'s default handler names the exception's type, demangled; its
-// demangler is 45 KiB of every statically linked executable, and a GUI
+// libstdc++'s default handler names the exception's type, demangled, and
+// its demangler comes with it into every statically linked executable; a GUI
 // process has no console to print the name to. This one takes its place
-// (the linker is told to look for it first, platform/win32/CMakeLists.txt):
-// the same line without the type's name, then abort.
+// (linked as an object, toolchain/toolchain.cmake, so it is found before the
+// library's): the same line without the type's name, then abort.
 #include <cstdio>
 #include <cstdlib>
 

@@ -11,6 +11,3 @@ if(WIN32)
   add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
                       -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 endif()
-
-# The version the release zip is named after, for scripts/package.
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/project-version.txt CONTENT "${PROJECT_VERSION}\n")

@@ -1,20 +1,17 @@
 // What the C++ library does when it finds a misuse it reports with a
-// logic_error or a runtime_error: an index past the end (at, substr), a
-// container asked to grow past its largest size.
+// logic_error or a runtime_error (an index past the end, a container asked
+// to grow past its largest size), and when an allocation fails.
 //
 // libstdc++ keeps its helpers that throw these in one object, and linking
-// that object brings every one of the standard exception classes, which carry
-// their text in a copy-on-write string: that string's whole instantiation
-// and the exception classes were 50 KiB of each executable. Nothing in the
-// programs catches these errors, so they end the process through the
-// terminate handler (terminate_handler.cpp); the helpers below end it the
-// same way at the point of the error, with the library's own text. The
-// helpers without text throw their exception where the build has C++
-// exceptions; the Windows build has none (CMakeLists.txt), and there they end
-// the process the same way, with the exception's name. These definitions are
-// found before libstdc++'s, as the terminate handler is
-// (platform/win32/CMakeLists.txt); all of that object's helpers are defined
-// here, so the linker never needs it.
+// that object brings every one of the standard exception classes with their
+// copy-on-write string. Nothing in the programs catches these errors: a
+// misuse ends the process here, at the point of the error, with the
+// library's own text, as the terminate handler would (terminate_handler.cpp).
+// A failed allocation ends it as every runtime error of the platform does
+// (platform/core/src/runtime.cpp): its text on standard error and status -1.
+// Where the build has C++ exceptions the helpers without text throw their
+// exception as the library's do. These definitions are linked as objects
+// (toolchain/toolchain.cmake), so the linker never needs the library's.
 //
 // The same holds for operator new, whose library version throws
 // std::bad_alloc itself (which would bring the C++ runtime's exception
@@ -70,6 +67,16 @@ void WriteFormatted(const char* format, std::va_list arguments) {
   std::abort();
 }
 
+// Ends as the runtime's errors end; writes without allocating, as the heap
+// has just refused.
+[[noreturn]] void EndWithAllocationFailure(const char* kind) {
+  WriteText("Out of memory (");
+  WriteText(kind);
+  WriteText(")");
+  std::fflush(stderr);
+  std::exit(-1);
+}
+
 }  // namespace
 
 namespace std {
@@ -81,8 +88,8 @@ void __throw_bad_cast() { throw bad_cast(); }
 void __throw_bad_typeid() { throw bad_typeid(); }
 void __throw_bad_exception() { throw bad_exception(); }
 #else
-void __throw_bad_alloc() { EndWithLibraryError("std::bad_alloc"); }
-void __throw_bad_array_new_length() { EndWithLibraryError("std::bad_array_new_length"); }
+void __throw_bad_alloc() { EndWithAllocationFailure("std::bad_alloc"); }
+void __throw_bad_array_new_length() { EndWithAllocationFailure("std::bad_array_new_length"); }
 void __throw_bad_cast() { EndWithLibraryError("std::bad_cast"); }
 void __throw_bad_typeid() { EndWithLibraryError("std::bad_typeid"); }
 void __throw_bad_exception() { EndWithLibraryError("std::bad_exception"); }
