@@ -107,6 +107,10 @@ const TImageCase kImageCases[] = {
      {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}}},
     // Refused before libjpeg allocates its row buffers for that width.
     {"huge_header.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "60000x60000"},
+    // 16384 × 16384, progressive: refused by its size before libjpeg
+    // allocates the coefficients of the whole picture, which it does as the
+    // decompression starts.
+    {"big_header_progressive.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is too large: 16384 \xC3\x97 16384"},
     {"cmyk.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "4 colour components"},
     {"truncated.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},
     {"cut_scan.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is truncated"},

@@ -330,14 +330,18 @@ TEST_F(GLDriverTest, FlipSetsTheSwapIntervalWhereOffered) {
 TEST_F(GLDriverTest, TexturedOrNotTheCopyIsExactAtTheDrawAndEveryReplay) {
   const struct {
     TTextureLimits limits;
+    int width, height;  // the pixmap's
     int held;  // textures held for the one pixmap: 1 through a texture, 0 from memory
     const char* what;
   } layouts[] = {
-      {{}, 1, "a texture of the pixmap's own size"},
-      {{false, 1 << 30, 64ull << 20}, 1, "in the corner of a power-of-two texture"},
-      {{false, 16, 64ull << 20}, 0, "power of two wider than the largest texture"},
-      {{true, 24, 64ull << 20}, 0, "wider than the largest texture"},
-      {{true, 1 << 30, 1000}, 0, "more bytes than a texture may take"},
+      {{}, 27, 11, 1, "a texture of the pixmap's own size"},
+      {{false, 1 << 30, 64ull << 20}, 27, 11, 1, "in the corner of a power-of-two texture"},
+      // Sides that are powers of two already are the texture's own: as
+      // wide as the largest texture and as many bytes as one may take.
+      {{false, 32, 32 * 16 * 4}, 32, 16, 1, "sides of powers of two, at both limits"},
+      {{false, 16, 64ull << 20}, 27, 11, 0, "power of two wider than the largest texture"},
+      {{true, 24, 64ull << 20}, 27, 11, 0, "wider than the largest texture"},
+      {{true, 1 << 30, 1000}, 27, 11, 0, "more bytes than a texture may take"},
   };
   const int w = kCanvasWidth;
   const int h = kCanvasHeight;
@@ -345,8 +349,8 @@ TEST_F(GLDriverTest, TexturedOrNotTheCopyIsExactAtTheDrawAndEveryReplay) {
     int x;
     int y;
   } positions[] = {{0, 0}, {-3, -2}, {w - 20, h - 5}, {-25, 30}, {40, -9}};
-  std::unique_ptr<TPixmap> pattern = Pattern(TPixelFormat::RGBA8888, 27, 11);
   for (const auto& layout : layouts) {
+    std::unique_ptr<TPixmap> pattern = Pattern(TPixelFormat::RGBA8888, layout.width, layout.height);
     SetTextureLimits(layout.limits);
     // A context of its own: the limits apply from its first draw.
     graphics_.reset();

@@ -10,7 +10,7 @@
 //     platform's own overhead;
 //   the bare floor (floor_gl) is the least a program can do for the case.
 //
-//   bench_driver [--quick] [--tsv] [--only <case>]
+//   bench_driver [--quick] [--tsv] [--rounds N] [--only <case>]
 //
 //   --quick  every case in a few short rounds (set in wmain): proves the
 //            benchmark works, says little
@@ -19,6 +19,8 @@
 //            min–max ranges, note
 //   --only   the cases of that name alone, from the table below (idle
 //            includes the footprint; scroll is the frame times and the burst)
+//   --rounds N rounds of every case but idle (the kill, start-up, the
+//            scrolling, the drags, the paints)
 //
 // Cases (cases.h, one file each): start-up to the first frame, the kill
 // (Alt+P until both stand-in games have ended), idle cost and footprint, the
@@ -74,7 +76,7 @@ void Usage() {
     const std::string narrow(name.begin(), name.end());
     if (("|" + names + "|").find("|" + narrow + "|") == std::string::npos) names += (names.empty() ? "" : "|") + narrow;
   }
-  std::fprintf(stderr, "usage: bench_driver [--quick] [--tsv] [--only %s]\n", names.c_str());
+  std::fprintf(stderr, "usage: bench_driver [--quick] [--tsv] [--rounds N] [--only %s]\n", names.c_str());
 }
 
 }  // namespace
@@ -96,6 +98,8 @@ int wmain(int argc, wchar_t** argv) {
       options.tsv = true;
     } else if (argument == L"--only" && i + 1 < argc && Named(argv[i + 1])) {
       options.only = argv[++i];
+    } else if (argument == L"--rounds" && i + 1 < argc && _wtoi(argv[i + 1]) > 0) {
+      options.rounds = options.startRounds = options.scrollRounds = _wtoi(argv[++i]);
     } else {
       Usage();
       return 2;

@@ -15,13 +15,17 @@ constexpr DWORD kKillMs = 30000;
 // The two stand-in games, started afresh for every round.
 class TGames {
  public:
-  // Starts both and waits until each has its window.
+  // Starts both and waits until each has made its window and waits for
+  // input. A game that has just made its window is still showing it; ours
+  // is pressed at once, where the floor's own start would give the game
+  // that time, so without the wait ours would also pay for it.
   void Start() {
     for (const wchar_t* name : {L"EliteDangerous32.exe", L"EliteDangerous64.exe"}) {
       wintest::TProcess game;
       if (!folder_.Start(name, &game)) Fail("a stand-in game did not start");
       running_.push_back(game.handle);
     }
+    for (HANDLE game : running_) WaitForInputIdle(game, kStartMs);
   }
 
   // Waits until both have ended; the moment the last one went.

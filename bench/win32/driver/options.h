@@ -9,7 +9,7 @@ namespace bench {
 
 struct TOptions {
   bool tsv = false;
-  int rounds = 7;           // the kill
+  int rounds = 15;          // the kill: each taskkill run's own spread is wide
   int startRounds = 15;     // start-up: a shared machine's spread needs more
   int scrollRounds = 5;
   int idleRounds = 3;

@@ -12,12 +12,6 @@
 #include "runtime_start.h"
 #include "win32_state.h"
 
-namespace {
-// A window property rather than GWLP_USERDATA: the kit also tags the system's
-// controls (BUTTON, SCROLLBAR), whose user data belongs to their user.
-constexpr wchar_t kGadgetProperty[] = L"PlatformGadget";
-}  // namespace
-
 void PostGadgetEvent(int id, TGadget* source, int data, int mods, int x, int y) {
   TEvent event;
   event.id = id;
@@ -77,9 +71,20 @@ TWindowsGadget* TWindowsGadget::Of(TGadget* gadget) {
   return nullptr;
 }
 
+// Looked up in the kit's list rather than tagged on the window, at every
+// message of the kit's windows: the system's controls (BUTTON, SCROLLBAR)
+// have no room of the kit's, their user data belongs to their user, and
+// NOTE: under Wine each GetPropW is a round trip to the Wine server, several
+// of them in every step of a thumb drag. A program has a handful of
+// gadgets; the newest is looked at first, so a handle the system gave again
+// after its window was destroyed finds the gadget made for it.
 TWindowsGadget* TWindowsGadget::FromHandle(HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
-  return static_cast<TWindowsGadget*>(GetPropW(hwnd, kGadgetProperty));
+  const std::vector<TWindowsGadget*>& gadgets = KitGadgets();
+  for (auto known = gadgets.rbegin(); known != gadgets.rend(); ++known) {
+    if ((*known)->hwnd_ == hwnd) return *known;
+  }
+  return nullptr;
 }
 
 // An exception that nothing in the gadget handles is reported here, where
@@ -103,10 +108,7 @@ LRESULT CALLBACK TWindowsGadget::MessageProc(HWND hwnd, UINT message, WPARAM wPa
   return gadget->OnMessage(message, wParam, lParam);
 }
 
-void TWindowsGadget::Attach(HWND hwnd) {
-  hwnd_ = hwnd;
-  SetPropW(hwnd, kGadgetProperty, static_cast<HANDLE>(this));
-}
+void TWindowsGadget::Attach(HWND hwnd) { hwnd_ = hwnd; }
 
 void TWindowsGadget::NoteFailure(const char* step, DWORD error) {
   NoteFailure(std::string(step) + ": " + SystemErrorText(error));
@@ -116,11 +118,7 @@ void TWindowsGadget::NoteFailure(const std::string& failure) {
   if (createFailure_.empty()) createFailure_ = failure;
 }
 
-void TWindowsGadget::Detach() {
-  if (hwnd_ == nullptr) return;
-  RemovePropW(hwnd_, kGadgetProperty);
-  hwnd_ = nullptr;
-}
+void TWindowsGadget::Detach() { hwnd_ = nullptr; }
 
 void TWindowsGadget::SetBackground(int red, int green, int blue) {
   if (background_ != nullptr) DeleteObject(background_);

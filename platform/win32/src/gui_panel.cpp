@@ -58,12 +58,18 @@ void TWindowsPanel::Activate(int command) {
   if (command == ActivateFocus) {
     SetFocus(hwnd_);
   } else if (command == ActivateRedraw) {
-    // A canvas never erases; a plain panel repaints its background too.
-    InvalidateRect(hwnd_, nullptr, canvas_ ? FALSE : TRUE);
     // NOTE: the system's tracking loops (a scroll bar's thumb, sizing) hand
     // out WM_PAINT only when no input waits, so while the mouse moves fast
     // the paint asked for here would come seconds late, or only once the
-    // button is let go. During such a drag the paint is made at once.
+    // button is let go. During such a drag a canvas's paint is raised at
+    // once, without the system's invalidation and WM_PAINT, which under Wine
+    // cost server calls at every step of the drag.
+    if (canvas_ && MessagePump().DragUnderWay()) {
+      PostGadgetEvent(GadgetPaint, this);
+      return;
+    }
+    // A canvas never erases; a plain panel repaints its background too.
+    InvalidateRect(hwnd_, nullptr, canvas_ ? FALSE : TRUE);
     if (MessagePump().DragUnderWay()) UpdateWindow(hwnd_);
   }
 }
