@@ -12,8 +12,20 @@ namespace {
 constexpr SIZE_T kDispatchStackCommit = 64 * 1024;
 constexpr SIZE_T kDispatchStackReserve = 1024 * 1024;
 
-// Each thread that waits for messages has its own fibers.
-thread_local TMessagePump pump;
+// Each thread that waits for messages has its own pump, made at its first
+// use and kept in a slot of the system's thread-local storage (the
+// compiler's own thread-local variables are emulated on this target, with
+// a runtime of their own linked into every executable). Never freed: the
+// program's one thread waits until the process ends.
+TMessagePump& ThisThreadsPump() {
+  static const DWORD slot = TlsAlloc();
+  auto* pump = static_cast<TMessagePump*>(TlsGetValue(slot));
+  if (pump == nullptr) {
+    pump = new TMessagePump();
+    TlsSetValue(slot, pump);
+  }
+  return *pump;
+}
 
 void RaiseTerminate() {
   TEvent terminate;
@@ -48,12 +60,12 @@ bool DispatchOnePending() {
 // thread timer's procedure runs from DispatchMessage whatever the loop.
 void CALLBACK ServeWaitingEvents(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  if (!EventQueue().Empty()) pump.ServeProgram();
+  if (!EventQueue().Empty()) ThisThreadsPump().ServeProgram();
 }
 
 }  // namespace
 
-TMessagePump& MessagePump() { return pump; }
+TMessagePump& MessagePump() { return ThisThreadsPump(); }
 
 TPumpState TMessagePump::State() const {
   if (holds_ > 0) return TPumpState::Held;
@@ -65,6 +77,7 @@ TPumpState TMessagePump::State() const {
 void WINAPI TMessagePump::DispatchFiberMain(void*) {
   ULONG guarantee = kOverflowStackGuarantee;
   SetThreadStackGuarantee(&guarantee);
+  TMessagePump& pump = ThisThreadsPump();
   for (;;) {
     pump.dispatched_ = DispatchOnePending();
     SwitchToFiber(pump.programFiber_);
@@ -87,6 +100,7 @@ bool TMessagePump::StartDispatchFiber() {
 }
 
 void* ThreadFiber() {
+  TMessagePump& pump = ThisThreadsPump();
   if (pump.programFiber_ == nullptr) {
     pump.programFiber_ =
         IsThreadAFiber() ? CurrentFiber() : ConvertThreadToFiberEx(nullptr, FIBER_FLAG_FLOAT_SWITCH);
@@ -116,13 +130,14 @@ void TMessagePump::ServeProgram() {
   SwitchToFiber(programFiber_);
 }
 
-TMessagePump::TBoxOpen::TBoxOpen() { ++pump.holds_; }
+TMessagePump::TBoxOpen::TBoxOpen() { ++ThisThreadsPump().holds_; }
 
 // The events that waited are served from the next turn of the loop that
 // runs now: if that is the dispatch fiber's own, it sees them at once; if it
 // is a modal loop of the system's, it may not raise another event for a
 // long time (a drag with the mouse held still), so a timer comes instead.
 TMessagePump::TBoxOpen::~TBoxOpen() {
+  TMessagePump& pump = ThisThreadsPump();
   pump.EndInterruptedDrag();
   if (--pump.holds_ == 0 && pump.OnDispatchFiber() && !EventQueue().Empty()) {
     SetTimer(nullptr, 0, USER_TIMER_MINIMUM, ReportingTimerProc<ServeWaitingEvents>);
