@@ -2,6 +2,7 @@
 #include "platform/pixmap.h"
 
 #include <cassert>
+#include <climits>
 #include <cstdlib>
 #include <new>
 
@@ -23,8 +24,13 @@ int BytesPerPixel(TPixelFormat format) {
 bool CheckPixmapBounds(std::int64_t width, std::int64_t height, int bytesPerPixel, std::string* why) {
   if (width < 1 || height < 1 || width > kMaxPixmapDimension || height > kMaxPixmapDimension) {
     if (why != nullptr) {
-      *why = "picture size " + std::to_string(width) + "x" + std::to_string(height) + " is outside 1 to " +
-             std::to_string(kMaxPixmapDimension) + " pixels";
+      // A picture file's sides are 32-bit numbers; only a caller of its own
+      // can pass more, and then the sides are not named.
+      const bool named = width >= INT_MIN && width <= INT_MAX && height >= INT_MIN && height <= INT_MAX;
+      *why = "picture size " +
+             (named ? std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height)) + " "
+                    : std::string()) +
+             "is outside 1 to " + std::to_string(kMaxPixmapDimension) + " pixels";
     }
     return false;
   }
@@ -37,8 +43,10 @@ bool CheckPixmapBounds(std::int64_t width, std::int64_t height, int bytesPerPixe
   const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * drawnBytesPerPixel;
   if (bytes > kMaxPixmapBytes) {
     if (why != nullptr) {
-      *why = "picture is too large: " + std::to_string(width) + " \xC3\x97 " + std::to_string(height) + " (more than " +
-             std::to_string(kMaxPixmapBytes >> 20) + " MiB to draw)";
+      // Both sides are within kMaxPixmapDimension here.
+      *why = "picture is too large: " + std::to_string(static_cast<int>(width)) + " \xC3\x97 " +
+             std::to_string(static_cast<int>(height)) + " (more than " +
+             std::to_string(static_cast<unsigned>(kMaxPixmapBytes >> 20)) + " MiB to draw)";
     }
     return false;
   }

@@ -109,8 +109,8 @@ bool TFileStream::Seek(std::int64_t pos) {
 
 std::unique_ptr<TStream> OpenStream(const std::string& name, std::string* why) {
   const std::size_t prefixLength = std::strlen(kIncbinPrefix);
-  if (name.compare(0, prefixLength, kIncbinPrefix) == 0) {
-    const std::string embeddedName = name.substr(prefixLength);
+  if (name.size() >= prefixLength && std::memcmp(name.data(), kIncbinPrefix, prefixLength) == 0) {
+    const std::string embeddedName(name.data() + prefixLength, name.size() - prefixLength);
     const TIncbinEntry* entry = IncbinFind(embeddedName);
     if (entry == nullptr) {
       if (why != nullptr) *why = "no embedded file named " + embeddedName;

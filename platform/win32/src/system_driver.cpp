@@ -25,13 +25,15 @@ bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 std::string FirstWord(const std::string& commandLine) {
   std::size_t begin = 0;
   while (begin < commandLine.size() && IsSpace(commandLine[begin])) ++begin;
-  if (begin < commandLine.size() && commandLine[begin] == '"') {
-    const std::size_t end = commandLine.find('"', begin + 1);
-    return commandLine.substr(begin + 1, end == std::string::npos ? std::string::npos : end - begin - 1);
+  const char* text = commandLine.data();
+  if (begin < commandLine.size() && text[begin] == '"') {
+    std::size_t end = commandLine.find('"', begin + 1);
+    if (end == std::string::npos) end = commandLine.size();
+    return std::string(text + begin + 1, text + end);
   }
   std::size_t end = begin;
-  while (end < commandLine.size() && !IsSpace(commandLine[end])) ++end;
-  return commandLine.substr(begin, end - begin);
+  while (end < commandLine.size() && !IsSpace(text[end])) ++end;
+  return std::string(text + begin, text + end);
 }
 
 TCommandResult Refused(const std::string& reason) {
