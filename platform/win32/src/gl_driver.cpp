@@ -368,6 +368,14 @@ class TGLDriver : public TGraphicsDriver {
     } else {
       glFlush();
     }
+    // A frame drawn for a size the canvas no longer has (it was resized
+    // after the frame was begun, and the paint that resize asked for was
+    // taken by this present) is followed by one of the size it has now.
+    RECT client{};
+    if (paint && GetClientRect(window, &client) &&
+        (client.right - client.left != current->Width() || client.bottom - client.top != current->Height())) {
+      InvalidateRect(window, nullptr, FALSE);
+    }
     if (state.presentObserver) state.presentObserver(window);
   }
 };
