@@ -66,9 +66,16 @@ TKeyRepeat KeyboardRepeat() {
 
 bool HotkeyKeyDown() { return GetAsyncKeyState(kKillHotkeyKey) < 0; }
 
-void CALLBACK WatchRelease(HWND, UINT, UINT_PTR timer, DWORD now) {
-  if (heldKey.Watch(now, HotkeyKeyDown(), KeyboardRepeat())) KillTimer(nullptr, timer);
+UINT_PTR releaseWatch = 0;  // the watch's timer while it runs
+
+void WatchRelease(DWORD now) {
+  if (heldKey.Watch(now, HotkeyKeyDown(), KeyboardRepeat()) && releaseWatch != 0) {
+    KillTimer(nullptr, releaseWatch);
+    releaseWatch = 0;
+  }
 }
+
+void CALLBACK WatchReleaseTimer(HWND, UINT, UINT_PTR, DWORD now) { WatchRelease(now); }
 
 // True for a new press; false for a repeat of the one acted on last.
 bool IsNewPress() {
@@ -77,7 +84,9 @@ bool IsNewPress() {
   if (!heldKey.KeyDown(static_cast<DWORD>(GetMessageTime()), GetTickCount(), HotkeyKeyDown(), KeyboardRepeat())) {
     return false;
   }
-  if (!watching) SetTimer(nullptr, 0, kReleaseWatchMs, ReportingTimerProc<WatchRelease>);
+  if (!watching && releaseWatch == 0) {
+    releaseWatch = SetTimer(nullptr, 0, kReleaseWatchMs, ReportingTimerProc<WatchReleaseTimer>);
+  }
   return true;
 }
 
@@ -106,6 +115,11 @@ void KillGame() {
   ++openBoxes;
   SystemDriver()->NotifyAt(KillReport(attempts), false, place);
   --openBoxes;
+  // A box dismissed as soon as it opened gave the watch's timer no turn in
+  // its loop (a timer comes only when nothing else waits): the watch looks
+  // once now, as its turn would have, or the next press, made soon after,
+  // would be taken for this one's repeat.
+  if (HotkeyRepeatsComeAnyway()) WatchRelease(GetTickCount());
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ class TRecordingSystem : public TSystemDriver {
   void NotifyAt(const std::string& text, bool serious, const TNotifyPlace& place) override {
     calls.push_back(std::string(serious ? "serious at " : "notify at ") + std::to_string(place.owner) + " " +
                     std::to_string(place.focus) + ": " + text);
+    Sleep(boxOpenMs);  // a box open that long, its loop taking only the click that ends it
   }
+  DWORD boxOpenMs = 0;
   TCommandResult RunCommand(const std::string& commandLine) override {
     calls.push_back("run: " + commandLine);
     TCommandResult result;
@@ -143,6 +145,16 @@ TEST_F(KillHotkey, HotkeyOfAnyIdRunsBothCommandsThenOneNotificationThenPassesItO
   }
 }
 
+// The hotkey message as the system gives it: posted, with the time the key
+// went down, and taken from the queue (a sent message has no time of its
+// own: GetMessageTime gives that of the last message taken).
+void PressHotkey(HWND hwnd) {
+  ASSERT_TRUE(PostMessageW(hwnd, WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, 0x50)));
+  MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, hwnd, WM_HOTKEY, WM_HOTKEY, PM_REMOVE));
+  DispatchMessageW(&message);
+}
+
 // Timer messages this thread takes while it pumps for ms.
 int TimerMessagesWithin(DWORD ms) {
   int timers = 0;
@@ -164,7 +176,7 @@ int TimerMessagesWithin(DWORD ms) {
 TEST_F(KillHotkey, ThePressIsOverAndNothingWakesTheThreadAfterIt) {
   previousWindowProc = InstallWindowHook(gadget.get(), KillHotkeyHook);
   LetGoOfTheHotkey();
-  SendMessageW(hwnd, WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, 0x50));
+  PressHotkey(hwnd);
   ASSERT_EQ(calls.size(), 5u) << "the press ran nothing";
   const int whilePressed = TimerMessagesWithin(600);
   if (HotkeyRepeatsComeAnyway()) {
@@ -173,6 +185,22 @@ TEST_F(KillHotkey, ThePressIsOverAndNothingWakesTheThreadAfterIt) {
     EXPECT_EQ(whilePressed, 0) << "a watch where no repeats come";
   }
   EXPECT_EQ(TimerMessagesWithin(2000), 0) << "the release watch still runs after the press is over";
+}
+
+// A box dismissed the moment it could be (its loop took the dismissal and
+// no timer) and a press made soon after: a new press, as the key was let go
+// between the two, not the first's repeat.
+TEST_F(KillHotkey, APressSoonAfterABoxDismissedAtOnceIsANewOne) {
+  previousWindowProc = InstallWindowHook(gadget.get(), KillHotkeyHook);
+  LetGoOfTheHotkey();
+  system.boxOpenMs = 400;
+  PressHotkey(hwnd);
+  PressHotkey(hwnd);
+  system.boxOpenMs = 0;
+  int boxes = 0;
+  for (const std::string& call : calls) boxes += call.rfind("notify at ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(boxes, 2) << "the second press was taken for the first's repeat";
+  LetGoOfTheHotkey();
 }
 
 TEST_F(KillHotkey, DestroyPutsThePreviousProcedureBack) {

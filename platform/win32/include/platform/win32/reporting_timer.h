@@ -3,7 +3,7 @@
 // dispatch of WM_TIMER (see the runtime's start). Every timer of the kit and
 // of the programs is set with one of these:
 //
-//   SetTimer(nullptr, 0, delay, ReportingTimerProc<WatchRelease>);
+//   SetTimer(nullptr, 0, delay, ReportingTimerProc<WatchReleaseTimer>);
 #pragma once
 
 #include <windows.h>
