@@ -68,25 +68,22 @@ bool HotkeyKeyDown() { return GetAsyncKeyState(kKillHotkeyKey) < 0; }
 
 UINT_PTR releaseWatch = 0;  // the watch's timer while it runs
 
-void WatchRelease(DWORD now) {
-  if (heldKey.Watch(now, HotkeyKeyDown(), KeyboardRepeat()) && releaseWatch != 0) {
-    KillTimer(nullptr, releaseWatch);
+void WatchRelease() {
+  if (heldKey.Watch(GetTickCount(), HotkeyKeyDown(), KeyboardRepeat())) {
+    KillTimer(nullptr, releaseWatch);  // none when 0: a call that fails
     releaseWatch = 0;
   }
 }
 
-void CALLBACK WatchReleaseTimer(HWND, UINT, UINT_PTR, DWORD now) { WatchRelease(now); }
+void CALLBACK WatchReleaseTimer(HWND, UINT, UINT_PTR, DWORD) { WatchRelease(); }
 
 // True for a new press; false for a repeat of the one acted on last.
 bool IsNewPress() {
   if (!HotkeyRepeatsComeAnyway()) return true;
-  const bool watching = heldKey.Held();
   if (!heldKey.KeyDown(static_cast<DWORD>(GetMessageTime()), GetTickCount(), HotkeyKeyDown(), KeyboardRepeat())) {
     return false;
   }
-  if (!watching && releaseWatch == 0) {
-    releaseWatch = SetTimer(nullptr, 0, kReleaseWatchMs, ReportingTimerProc<WatchReleaseTimer>);
-  }
+  if (releaseWatch == 0) releaseWatch = SetTimer(nullptr, 0, kReleaseWatchMs, ReportingTimerProc<WatchReleaseTimer>);
   return true;
 }
 
@@ -118,8 +115,9 @@ void KillGame() {
   // A box dismissed as soon as it opened gave the watch's timer no turn in
   // its loop (a timer comes only when nothing else waits): the watch looks
   // once now, as its turn would have, or the next press, made soon after,
-  // would be taken for this one's repeat.
-  if (HotkeyRepeatsComeAnyway()) WatchRelease(GetTickCount());
+  // would be taken for this one's repeat. (Where no watch runs the key
+  // never counts as held: this finds nothing to do.)
+  WatchRelease();
 }
 
 }  // namespace

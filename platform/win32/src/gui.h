@@ -165,7 +165,6 @@ class TWindowsWindow : public TWindowsGadget {
   HWND lastFocus_ = nullptr;    // the focused child when the window was deactivated
   int reservedMenuBar_ = 0;     // room the kit keeps for an empty menu bar the system gave none
   bool constructed_ = false;    // events start once the constructor is done
-  bool presentAgainPosted_ = false;  // the canvases are to be shown again at the loop's next turn
 };
 
 // A panel (class 7) or a canvas (class 17): a child window that lays out its

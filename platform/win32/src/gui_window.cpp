@@ -231,7 +231,7 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // hands the activation back: the canvases show their last frames, at
       // the loop's next turn. Not here: the program's own activation at
       // Alt+P (see NotifyPlace) would make the commands wait for a present.
-      if (!presentAgainPosted_) presentAgainPosted_ = PostMessageW(hwnd, kPresentAgainMessage, 0, 0) != FALSE;
+      PostMessageW(hwnd, kPresentAgainMessage, 0, 0);
       // The default handling focuses the frame; give the focus back to the
       // child that had it (a canvas) instead, as a dialog does.
       if (HIWORD(wParam) == 0 && lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(hwnd, lastFocus_)) {
@@ -241,7 +241,6 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
 
     case kPresentAgainMessage:
-      presentAgainPosted_ = false;
       PresentCanvasesAgain(hwnd);
       return 0;
 
