@@ -56,11 +56,13 @@ constexpr int kMostOpenBoxes = 2;
 THeldKey heldKey;
 constexpr UINT kReleaseWatchMs = 30;
 
+// Where a call fails, its setting stays the fastest speed or the default
+// delay; whatever comes back out of range, KeyRepeatFromSettings takes in.
 TKeyRepeat KeyboardRepeat() {
   DWORD speed = 31;
-  if (!SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0)) speed = 31;
   int delay = 1;
-  if (!SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0)) delay = 1;
+  SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
+  SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
   return KeyRepeatFromSettings(speed > 31 ? 31 : static_cast<int>(speed), delay);
 }
 
