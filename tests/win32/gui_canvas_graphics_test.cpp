@@ -12,6 +12,15 @@ class CanvasGraphicsTest : public GuiTest {
     StartWin32Platform();
     GuiTest::SetUp();
   }
+  // The paints the canvases are asked for while the thread pumps for ms.
+  static std::size_t PaintsWithin(DWORD ms) {
+    std::vector<TEvent> events;
+    wintest::PumpUntil([&] {
+      for (const TEvent& event : TakeEvents()) events.push_back(event);
+      return false;
+    }, ms);
+    return EventsWithId(events, GadgetPaint).size();
+  }
 };
 
 TEST_F(CanvasGraphicsTest, CanvasGetsADefaultContextAtCreationAndKeepsIt) {
@@ -58,15 +67,7 @@ TEST_F(CanvasGraphicsTest, ACanvasMovedAndPresentedIsNotPaintedAgain) {
   ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
   DrawPixmap(*picture, 0, 0);
   Flip(-1);
-  const auto paintsWithin = [&](DWORD ms) {
-    std::vector<TEvent> events;
-    wintest::PumpUntil([&] {
-      for (const TEvent& event : TakeEvents()) events.push_back(event);
-      return false;
-    }, ms);
-    return EventsWithId(events, GadgetPaint).size();
-  };
-  paintsWithin(300);  // the paints of showing the window
+  PaintsWithin(300);  // the paints of showing the window
 
   const struct {
     int x;
@@ -77,10 +78,10 @@ TEST_F(CanvasGraphicsTest, ACanvasMovedAndPresentedIsNotPaintedAgain) {
     ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
     canvas->SetShape(at.x, at.y, 800, 600);
     Flip(-1);
-    EXPECT_EQ(paintsWithin(150), 0u);
+    EXPECT_EQ(PaintsWithin(150), 0u);
   }
   canvas->Activate(ActivateRedraw);  // a paint asked for still comes, once
-  EXPECT_EQ(paintsWithin(300), 1u);
+  EXPECT_EQ(PaintsWithin(300), 1u);
 }
 
 // A part of the canvas asked to be painted while its frame goes to the
@@ -104,15 +105,7 @@ TEST_F(CanvasGraphicsTest, APaintAskedForDuringThePresentStillComes) {
   ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
   DrawPixmap(*picture, 0, 0);
   Flip(0);
-  const auto paintsWithin = [&](DWORD ms) {
-    std::vector<TEvent> events;
-    wintest::PumpUntil([&] {
-      for (const TEvent& event : TakeEvents()) events.push_back(event);
-      return false;
-    }, ms);
-    return EventsWithId(events, GadgetPaint).size();
-  };
-  paintsWithin(300);  // the paints of showing the window
+  PaintsWithin(300);  // the paints of showing the window
 
   InvalidateRect(hwnd, nullptr, FALSE);  // waiting before the present: done by it
   invalidateAtPresent = hwnd;
@@ -124,7 +117,7 @@ TEST_F(CanvasGraphicsTest, APaintAskedForDuringThePresentStillComes) {
   EXPECT_TRUE(GetUpdateRect(hwnd, &waiting, FALSE)) << "the strip asked for during the present was validated";
   EXPECT_EQ(waiting.right, 50);
   EXPECT_EQ(waiting.bottom, 20);
-  EXPECT_EQ(paintsWithin(300), 1u);
+  EXPECT_EQ(PaintsWithin(300), 1u);
 }
 
 // The canvases shown again by the kit itself (a window above went) show
