@@ -59,16 +59,16 @@ class BoxDuringAMove : public GuiTest {
 
   static void CALLBACK OpenBoxInsideTheLoop(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
-    openedDuringTheMove = MessagePump().State() == TPumpState::Dragging;
+    openedDuringTheDrag = MessagePump().State() == TPumpState::Dragging;
     boxOpen = true;
-    boxDriver->Notify("a box opened inside the move", false);
+    boxDriver->Notify("a box opened inside the drag", false);
     boxOpen = false;
     boxClosed = true;
   }
 
   static inline wintest::TVirtualDesktop* desktop = nullptr;
   static inline TWin32SystemDriver* boxDriver = nullptr;
-  static inline bool openedDuringTheMove = false;
+  static inline bool openedDuringTheDrag = false;
   static inline bool boxOpen = false;    // OpenBoxInsideTheLoop's box is on the screen
   static inline bool boxClosed = false;  // and has been dismissed
   TWin32SystemDriver driver_;
@@ -137,7 +137,7 @@ TEST_F(BoxDuringAMove, EventsThatWaitedUnderTheBoxComeAtOnceWhileTheButtonRestsH
   }
   user.Join();
   EXPECT_TRUE(dismissed);
-  EXPECT_TRUE(openedDuringTheMove) << "the box opened outside the moving loop";
+  EXPECT_TRUE(openedDuringTheDrag) << "the box opened outside the moving loop";
   EXPECT_EQ(CurrentEvent().source, window);
   EXPECT_TRUE(heldAtTheClose) << "the close that waited under the box came only once the mouse did something";
 
@@ -234,7 +234,7 @@ TEST_F(BoxDuringAMove, EventsRaisedUnderABoxOpenedInsideADragWaitForItsEndAndCom
     const POINT onButton = Centre(NativeHandle(button));
     const POINT released = {press.at.x + 10 * press.step.x, press.at.y + 10 * press.step.y};
 
-    openedDuringTheMove = false;
+    openedDuringTheDrag = false;
     boxClosed = false;
     std::atomic<bool> found{false};
     std::atomic<bool> clickedOk{false};
@@ -299,7 +299,7 @@ TEST_F(BoxDuringAMove, EventsRaisedUnderABoxOpenedInsideADragWaitForItsEndAndCom
     user.Join();
     EXPECT_TRUE(found) << "no box came";
     EXPECT_TRUE(clickedOk) << "the box did not go with a click on its OK";
-    EXPECT_TRUE(openedDuringTheMove) << "the box opened outside the drag's loop";
+    EXPECT_TRUE(openedDuringTheDrag) << "the box opened outside the drag's loop";
     std::string taken;
     for (const TSeen& seen : underTheBox) {
       char id[16];
