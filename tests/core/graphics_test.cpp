@@ -130,6 +130,47 @@ TEST(GraphicsFrame, PresentAgainShowsTheLastFrameAndKeepsTheCurrentContext) {
   EXPECT_TRUE(driver.calls.empty());
 }
 
+// A frame shown already and a new one begun in its place (the program
+// draws, then something opens a box, or a window is activated, before its
+// present): showing "the last frame" again then would present the half-drawn
+// back buffer, or draw the old frame over the new work. Nothing is shown
+// until the new frame's own present, whichever context is current
+// meanwhile; after it, the new frame is the one shown again.
+TEST(GraphicsFrame, PresentAgainWaitsForTheFrameBeingDrawn) {
+  TRecordingDriver driver;
+  TTestGraphics drawn;
+  TTestGraphics other;
+  const auto before = Grey(0x40);
+  const auto after = Grey(0x80);
+  driver.SetGraphics(&drawn);
+  driver.DrawPixmap(*before, 0, 0);
+  driver.Flip(0);
+  driver.SetGraphics(&other);
+  driver.DrawPixmap(*before, 0, 0);
+  driver.Flip(-1);
+
+  driver.SetGraphics(&drawn);
+  driver.DrawPixmap(*after, 5, 5);
+  for (TTestGraphics* current : {&drawn, &other}) {
+    driver.SetGraphics(current);
+    driver.calls.clear();
+    driver.PresentAgain(&drawn);
+    EXPECT_TRUE(driver.calls.empty()) << "shown again over a frame not yet presented";
+    EXPECT_EQ(driver.CurrentGraphics(), current);
+    driver.PresentAgain(&other);  // a context with no frame open is shown as usual
+    EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 0,0", "present again -1"}));
+  }
+
+  driver.SetGraphics(&drawn);
+  driver.calls.clear();
+  driver.DrawPixmap(*after, 9, 9);
+  driver.Flip(-1);
+  EXPECT_EQ(driver.calls, (Calls{"blit ff808080 at 9,9", "present -1"}));
+  driver.calls.clear();
+  driver.PresentAgain(&drawn);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff808080 at 5,5", "blit ff808080 at 9,9", "present again -1"}));
+}
+
 TEST(GraphicsFrame, DrawAfterAPresentStartsANewFrame) {
   TRecordingDriver driver;
   TTestGraphics g;

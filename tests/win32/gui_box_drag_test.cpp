@@ -1,9 +1,11 @@
 // A box of the program's opened from inside one of the system's modal loops
 // (as killswitch's hotkey opens its box: from a window procedure, wherever
 // the messages are being dispatched) while the user moves a window by its
-// title bar. Once the box is dismissed with the button still down, the loop
-// goes on; the events that waited under the box must reach the program at
-// once, not with the loop's next move.
+// title bar, resizes it by its border or drags a scroll bar's thumb. The
+// events raised while it is open wait until it is dismissed, and then come
+// in the order they were raised; dismissed with the button still down, the
+// loop goes on, and the events that waited under the box reach the program
+// at once, not with the loop's next move.
 //
 // NOTE: under Xvfb without a window manager Wine draws no frame, so there is
 // no title bar to grab; in a Wine virtual desktop (explorer /desktop=NAME,WxH)
@@ -11,6 +13,9 @@
 // program makes one and moves onto it before it makes any window; on
 // Windows the same runs on a desktop of its own.
 #include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "gui_test_support.h"
 #include "platform/runtime.h"
@@ -19,6 +24,7 @@
 #include "platform/win32/system.h"
 
 #include "message_pump.h"  // the backend's own, through platform_win32_internals
+#include "wide_text.h"
 #include "testkit/desktop.h"
 #include "testkit/input.h"
 #include "testkit/process.h"
@@ -53,13 +59,18 @@ class BoxDuringAMove : public GuiTest {
 
   static void CALLBACK OpenBoxInsideTheLoop(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
-    openedDuringTheMove = MessagePump().State() == TPumpState::Dragging;
-    boxDriver->Notify("a box opened inside the move", false);
+    openedDuringTheDrag = MessagePump().State() == TPumpState::Dragging;
+    boxOpen = true;
+    boxDriver->Notify("a box opened inside the drag", false);
+    boxOpen = false;
+    boxClosed = true;
   }
 
   static inline wintest::TVirtualDesktop* desktop = nullptr;
   static inline TWin32SystemDriver* boxDriver = nullptr;
-  static inline bool openedDuringTheMove = false;
+  static inline bool openedDuringTheDrag = false;
+  static inline bool boxOpen = false;    // OpenBoxInsideTheLoop's box is on the screen
+  static inline bool boxClosed = false;  // and has been dismissed
   TWin32SystemDriver driver_;
   TSystemDriver* previous_ = nullptr;
 };
@@ -126,7 +137,7 @@ TEST_F(BoxDuringAMove, EventsThatWaitedUnderTheBoxComeAtOnceWhileTheButtonRestsH
   }
   user.Join();
   EXPECT_TRUE(dismissed);
-  EXPECT_TRUE(openedDuringTheMove) << "the box opened outside the moving loop";
+  EXPECT_TRUE(openedDuringTheDrag) << "the box opened outside the moving loop";
   EXPECT_EQ(CurrentEvent().source, window);
   EXPECT_TRUE(heldAtTheClose) << "the close that waited under the box came only once the mouse did something";
 
@@ -138,6 +149,183 @@ TEST_F(BoxDuringAMove, EventsThatWaitedUnderTheBoxComeAtOnceWhileTheButtonRestsH
     }
   }
   EXPECT_FALSE(LeftButtonHeld());
+  SetAppTitle("");
+}
+
+// The thumb of a scroll bar of this process, in screen coordinates.
+POINT ThumbCentre(HWND bar) {
+  SCROLLBARINFO info = {};
+  info.cbSize = sizeof info;
+  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
+          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
+}
+
+POINT Centre(HWND hwnd) {
+  RECT rect = {};
+  GetWindowRect(hwnd, &rect);
+  return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// Where a person presses to start each of the three loops, and which way
+// the mouse then goes.
+enum class TModalLoop { Move, Resize, Thumb };
+
+struct TPress {
+  POINT at;
+  POINT step;
+};
+
+TPress PressFor(TModalLoop loop, HWND frame, HWND bar) {
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  POINT client = {0, 0};
+  ClientToScreen(frame, &client);
+  switch (loop) {
+    case TModalLoop::Move: return {{(outer.left + outer.right) / 2, (outer.top + client.y) / 2}, {5, 2}};
+    case TModalLoop::Resize: return {{outer.right - 2, (outer.top + outer.bottom) / 2}, {5, 0}};
+    case TModalLoop::Thumb: return {ThumbCentre(bar), {6, 0}};
+  }
+  return {};
+}
+
+// The button goes down (on the title bar, on the right border, on the
+// thumb) and the mouse moves; from inside the loop that follows it a box
+// opens. The button goes up under the box, which takes the release, and
+// while the box is open the person clicks a button of another window of the
+// program's, that window's canvas is asked for a paint, and a close request
+// comes for that window. The program's loop sees none of them while the box
+// is open; once OK is clicked, all of them, in that order, and the drag is
+// over.
+TEST_F(BoxDuringAMove, EventsRaisedUnderABoxOpenedInsideADragWaitForItsEndAndComeInOrder) {
+  const struct {
+    const char* what;
+    TModalLoop loop;
+    LRESULT hit;  // what the frame says lies under the press
+  } drags[] = {
+      {"a window moved by its title bar", TModalLoop::Move, HTCAPTION},
+      {"a window resized by its border", TModalLoop::Resize, HTRIGHT},
+      {"a scroll bar's thumb dragged", TModalLoop::Thumb, HTCLIENT},
+  };
+  int round = 0;
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(drag.what);
+    const std::string title = "Box in a drag " + std::to_string(++round);
+    SetAppTitle(title);
+    TGadget* dragged = MakeWindow(60, 60, 420, 220, kResizableFrame, title);
+    TGadget* bar = Make(GadgetSlider, dragged, 20, 40, 300, 20, SliderScrollBar | SliderHorizontal);
+    TGadget* other = MakeWindow(560, 60, 400, 300, WindowTitleBar, "Beside " + title);
+    TGadget* button = Make(GadgetButton, other, 20, 16, 120, 30, 0, "Press");
+    TGadget* canvas = Make(GadgetCanvas, other, 20, 60, 200, 100, 0);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(canvas, nullptr);
+    bar->SetRange(100, 1000);
+    const HWND frame = NativeHandle(dragged);
+    const HWND otherFrame = NativeHandle(other);
+    const HWND canvasHandle = NativeHandle(canvas);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == frame; }));
+    Settle();
+
+    const TPress press = PressFor(drag.loop, frame, NativeHandle(bar));
+    ASSERT_EQ(SendMessageW(frame, WM_NCHITTEST, 0, MAKELPARAM(press.at.x, press.at.y)), drag.hit)
+        << "the press is not where it was looked for";
+    const POINT onButton = Centre(NativeHandle(button));
+    const POINT released = {press.at.x + 10 * press.step.x, press.at.y + 10 * press.step.y};
+
+    openedDuringTheDrag = false;
+    boxClosed = false;
+    std::atomic<bool> found{false};
+    std::atomic<bool> clickedOk{false};
+    wintest::SendOne(wintest::Mouse(press.at, 0));
+    wintest::SendOne(wintest::Mouse(press.at, MOUSEEVENTF_LEFTDOWN));
+    wintest::TThread user([&] {
+      SetThreadDesktop(desktop->Handle());
+      for (int step = 1; step <= 10; ++step) {
+        Sleep(20);
+        wintest::SendOne(wintest::Mouse({press.at.x + step * press.step.x, press.at.y + step * press.step.y}, 0));
+      }
+      const HWND box = wintest::FindMessageBox(Wide(title), GetCurrentProcessId(), 10000);
+      found = box != nullptr;
+      Sleep(100);
+      wintest::SendOne(wintest::Mouse(released, MOUSEEVENTF_LEFTUP));
+      Sleep(100);
+      wintest::SendOne(wintest::Mouse(onButton, 0));
+      wintest::SendOne(wintest::Mouse(onButton, MOUSEEVENTF_LEFTDOWN));
+      wintest::SendOne(wintest::Mouse(onButton, MOUSEEVENTF_LEFTUP));
+      Sleep(200);
+      InvalidateRect(canvasHandle, nullptr, FALSE);  // as the system asks for a paint
+      Sleep(200);
+      PostMessageW(otherFrame, WM_CLOSE, 0, 0);
+      Sleep(300);
+      if (box == nullptr) return;
+      const HWND ok = GetDlgItem(box, IDOK);
+      if (ok != nullptr) {
+        const POINT onOk = Centre(ok);
+        wintest::SendOne(wintest::Mouse(onOk, 0));
+        wintest::SendOne(wintest::Mouse(onOk, MOUSEEVENTF_LEFTDOWN));
+        wintest::SendOne(wintest::Mouse(onOk, MOUSEEVENTF_LEFTUP));
+      }
+      clickedOk = wintest::WaitUntil([&] { return !IsWindow(box); }, 3000);
+      if (!clickedOk) wintest::CloseMessageBox(box);
+      // The end of what the test waits for: this comes after the box
+      // whatever came before it.
+      Sleep(200);
+      PostMessageW(frame, WM_CLOSE, 0, 0);
+    });
+
+    struct TSeen {
+      int id;
+      TGadget* source;
+    };
+    std::vector<TSeen> underTheBox;
+    std::vector<TSeen> afterTheBox;
+    SetTimer(nullptr, 0, 400, OpenBoxInsideTheLoop);
+    {
+      wintest::TWatchdog events("the events raised under the box, and a close after it, from WaitEvent",
+                                kWaitEventMs);
+      for (;;) {
+        const int id = WaitEvent();
+        const TSeen seen = {id, CurrentEvent().source};
+        if (boxOpen) {
+          underTheBox.push_back(seen);
+        } else if (boxClosed) {
+          afterTheBox.push_back(seen);
+        }
+        if (id == WindowClose && seen.source == dragged && boxClosed) break;
+      }
+    }
+    user.Join();
+    EXPECT_TRUE(found) << "no box came";
+    EXPECT_TRUE(clickedOk) << "the box did not go with a click on its OK";
+    EXPECT_TRUE(openedDuringTheDrag) << "the box opened outside the drag's loop";
+    std::string taken;
+    for (const TSeen& seen : underTheBox) {
+      char id[16];
+      std::snprintf(id, sizeof id, " 0x%04X", static_cast<unsigned>(seen.id));
+      taken += id;
+    }
+    EXPECT_TRUE(underTheBox.empty()) << "the program's loop took events while the box was open, ids" << taken;
+
+    std::vector<std::string> raised;
+    for (const TSeen& seen : afterTheBox) {
+      if (seen.id == GadgetAction && seen.source == button) raised.push_back("the click");
+      if (seen.id == GadgetPaint && seen.source == canvas) raised.push_back("the paint");
+      if (seen.id == WindowClose && seen.source == other) raised.push_back("the close");
+    }
+    EXPECT_EQ(raised, (std::vector<std::string>{"the click", "the paint", "the close"}));
+
+    // The box took the release: the drag ended with it.
+    ASSERT_TRUE(PostMessageW(frame, WM_CLOSE, 0, 0));
+    {
+      wintest::TWatchdog close("a close request after the drag, from WaitEvent", kWaitEventMs);
+      while (WaitEvent() != WindowClose || CurrentEvent().source != dragged) {
+      }
+    }
+    EXPECT_FALSE(MessagePump().DragUnderWay());
+    EXPECT_FALSE(LeftButtonHeld());
+  }
   SetAppTitle("");
 }
 

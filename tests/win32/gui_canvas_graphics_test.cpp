@@ -153,6 +153,49 @@ TEST_F(CanvasGraphicsTest, ShownAgainACanvasStillGetsItsPaint) {
   EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE)) << "showing the frame again took the canvas's paint";
 }
 
+// A frame begun for one size and presented after the canvas was resized
+// (the program drew, then the window's size changed before its Flip) has
+// the old size, and its present took the paint the resize asked for: one
+// paint follows, for the size the canvas has now, whichever side changed.
+// The frame of that paint, begun at the new size, brings no other.
+TEST_F(CanvasGraphicsTest, AFrameBegunBeforeAResizeIsFollowedByAPaintOfTheNewSize) {
+  TGadget* window = MakeWindow(40, 40, 500, 400, kResizableFrame);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 200, 150, 0);
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_NE(canvas->CanvasGraphics(), nullptr);
+  std::unique_ptr<TPixmap> picture = TPixmap::Create(200, 150, TPixelFormat::RGB888);
+  ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+  DrawPixmap(*picture, 0, 0);
+  Flip(0);
+  PaintsWithin(300);  // the paints of showing the window
+
+  const struct {
+    const char* what;
+    int width;
+    int height;
+    std::size_t paints;
+  } resizes[] = {
+      {"unchanged", 200, 150, 0},      {"only the width, wider", 260, 150, 1},
+      {"only the height, taller", 260, 190, 1}, {"only the height, lower", 260, 120, 1},
+      {"only the width, narrower", 180, 120, 1}, {"both", 220, 170, 1},
+  };
+  for (const auto& resize : resizes) {
+    SCOPED_TRACE(resize.what);
+    ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+    DrawPixmap(*picture, 0, 0);
+    canvas->SetShape(0, 0, resize.width, resize.height);
+    Flip(0);
+    EXPECT_EQ(PaintsWithin(300), resize.paints);
+
+    ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+    EXPECT_EQ(canvas->CanvasGraphics()->Width(), resize.width);
+    EXPECT_EQ(canvas->CanvasGraphics()->Height(), resize.height);
+    DrawPixmap(*picture, 0, 0);
+    Flip(0);
+    EXPECT_EQ(PaintsWithin(300), 0u);
+  }
+}
+
 TEST_F(CanvasGraphicsTest, PanelsAndButtonsHaveNoGraphics) {
   TGadget* window = MakeWindow(40, 40, 300, 200, kResizableFrame);
   TGadget* panel = Make(GadgetPanel, window, 0, 0, 200, 100, PanelActive);
