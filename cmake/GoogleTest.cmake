@@ -48,3 +48,14 @@ class Notification {
 ]=])
   target_include_directories(gtest BEFORE PUBLIC ${gtest_port_dir})
 endif()
+
+# A test program whose every case skipped itself (GTEST_SKIP, with its
+# reason) ran nothing, and GoogleTest still exits with 0; under Wine,
+# scripts/wine-run then exits with 77, which this makes ctest report as
+# skipped instead of passed. Called at the end of each folder of tests.
+function(report_skipped_tests_as_skipped)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  if(tests)
+    set_tests_properties(${tests} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+endfunction()
