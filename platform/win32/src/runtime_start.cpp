@@ -73,12 +73,13 @@ void LetCallbackExceptionsThrough() {
 }
 
 // NOTE: DispatchMessage calls a thread timer's procedure inside a handler
-// that swallows its exceptions: Windows unless the window station's
-// UOI_TIMERPROC_EXCEPTION_SUPPRESSION is turned off, which the systems that
-// know it allow, and Wine whatever is set (seen with 8.0: the process ran on
-// without a report). Turning it off lets a timer's exception through on
-// Windows; the kit's own timers run under the report's handler besides
-// (platform/win32/reporting_timer.h), which Wine needs.
+// that swallows its exceptions: Windows unless the process turns
+// UOI_TIMERPROC_EXCEPTION_SUPPRESSION off (SetUserObjectInformation on its
+// own handle, on the systems that know the setting), and Wine whatever is
+// set (seen with 8.0: the process ran on without a report). Turning it off
+// lets a timer's exception through on Windows; the kit's own timers run
+// under the report's handler besides (platform/win32/reporting_timer.h),
+// which Wine needs.
 void LetTimerExceptionsThrough() {
   BOOL suppress = FALSE;
   SetUserObjectInformationW(GetCurrentProcess(), UOI_TIMERPROC_EXCEPTION_SUPPRESSION, &suppress, sizeof suppress);
