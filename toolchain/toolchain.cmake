@@ -36,7 +36,7 @@ add_compile_options(
   $<$<COMPILE_LANGUAGE:CXX>:-fno-unwind-tables>
   # One thread: function-local statics need no lock, whose guards bring the exception support back.
   $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>
-  # NOTE: mingw-w64's GCC puts zero-filled objects of -fdata-sections (the toolchain file's) into initialised data.
+  # NOTE: mingw-w64's GCC puts zero-filled objects of -fdata-sections (mingw-i686.cmake's) into initialised data.
   $<$<COMPILE_LANGUAGE:CXX>:-fno-data-sections>)
 
 # Every executable.
