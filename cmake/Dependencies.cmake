@@ -4,7 +4,7 @@
 #   windows: zlib, libpng and libjpeg-turbo cross-built from Debian's
 #            source packages into DEPS_PREFIX by scripts/build-deps-windows.
 if(WIN32)
-  # The toolchain file (cmake/mingw-i686.cmake) knows the default prefix.
+  # The toolchain file (toolchain/mingw-i686.cmake) knows the default prefix.
   if(NOT CORVANE_DEPS_PREFIX)
     set(CORVANE_DEPS_PREFIX ${CMAKE_SOURCE_DIR}/build/deps-i686)
   endif()

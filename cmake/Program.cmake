@@ -8,9 +8,9 @@
 #   <name>_bench  the benchmark variant: the present stamp of bench/win32
 #                 linked in, which records each present for the benchmarks
 # SETUP names a function that is called with each of the three targets for
-# what they need besides (embedded files, resource paths). frame_capture and
-# present_stamp are made in folders read later; the generator expressions
-# resolve once every folder has been read.
+# what they need besides (embedded files, resource paths). frame_capture
+# (testkit/) and present_stamp (bench/win32/) are made before the programs
+# (the top CMakeLists.txt).
 function(add_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SETUP" "SOURCES;LIBRARIES")
   foreach(variant "" _probe _bench)
@@ -26,8 +26,8 @@ function(add_program name)
       cmake_language(CALL ${arg_SETUP} ${target})
     endif()
   endforeach()
-  target_link_libraries(${name}_probe PRIVATE $<TARGET_NAME_IF_EXISTS:frame_capture>)
-  target_link_libraries(${name}_bench PRIVATE $<TARGET_NAME_IF_EXISTS:present_stamp>)
+  target_link_libraries(${name}_probe PRIVATE frame_capture)
+  target_link_libraries(${name}_bench PRIVATE present_stamp)
   if(COMMAND add_import_check)
     add_import_check(${name} GUI)
   endif()

@@ -35,24 +35,17 @@ const char* const kGameImages[] = {"EliteDangerous32.exe", "EliteDangerous64.exe
 int openBoxes = 0;
 constexpr int kMostOpenBoxes = 2;
 
-// NOTE: Windows honours MOD_NOREPEAT: a held key gives one hotkey message,
-// and every message is a new press. Wine does not: a held key's repeat
-// comes as a hotkey message whenever Wine's key state had the key up, with
-// the flag and without it. Its key state is set to X's whenever a window of
-// the prefix takes the X focus (a command's console, the box), and there
-// keys pressed through SendInput are up: the held key's next repeat came as
-// a hotkey message, also before the first repeat was due. So where the
-// program runs under Wine (ntdll exports wine_get_version) the hook tells
-// repeats from presses itself (THeldKey), from the times of the key-downs
-// (GetMessageTime: when the key went down, not when the message was taken)
-// and the key's state, which may read up while the key is held. On Windows
-// the key's state would not do at all: with a program of higher rights in
-// front (a game run as administrator), GetAsyncKeyState reads the key up
-// while it is held. The watch is a thread timer, which runs in whatever
-// loop dispatches, the box's included, and is stopped once the key counts
-// as let go. While the commands run nothing is dispatched: under Wine a
-// press let go and made again before the first repeat could have come
-// counts as the first's repeat.
+// NOTE: Windows honours MOD_NOREPEAT: a held key gives one hotkey message.
+// Wine does not: when a window of the prefix takes the X focus (a command's
+// console, the box), Wine sets its key state to X's, where keys pressed by
+// SendInput are up, and the held key's next repeat comes as a new hotkey
+// message. So under Wine (ntdll exports wine_get_version) the hook tells
+// repeats from presses itself (THeldKey) by the key-downs' times
+// (GetMessageTime) and the key's state, watched by a thread timer, which
+// runs in any loop that dispatches, the box's too. Not on Windows: behind a
+// program of higher rights GetAsyncKeyState reads a held key up. A press
+// let go and made again before the first repeat was due counts as a repeat,
+// as nothing is dispatched while the commands run.
 THeldKey heldKey;
 constexpr UINT kReleaseWatchMs = 30;
 

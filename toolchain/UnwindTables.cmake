@@ -4,7 +4,7 @@
 # section under --gc-sections, instead of always.
 #
 # Why: nothing in the programs reads them. Their C++ has no exceptions and no
-# unwind tables, the C libraries have none either (cmake/mingw-i686.cmake),
+# unwind tables, the C libraries have none either (toolchain/mingw-i686.cmake),
 # so the unwinder is not linked (toolchain/tests checks it) and the start-up
 # code has nothing to register the tables with. What is left comes from the
 # C runtime and the parts of libstdc++ and libgcc that are linked, and the

@@ -1,8 +1,13 @@
 # What shapes the Windows executables' size and the C++ runtime's behaviour,
-# in one place. Included by the top CMakeLists.txt before any target.
+# in one room: this file, included by the top CMakeLists.txt before any
+# target, and the cross file mingw-i686.cmake, which shapes the C libraries
+# too (static, each function in a section of its own, collected by the
+# linker, no unwind tables in C).
 #
 #   toolchain_runtime   (every Windows executable, through platform_win32)
 #                       the runtime's own error handlers, linked as objects
+#                       (runtime/, added after the warnings like every target
+#                       of ours)
 #   toolchain_shipping  (the programs, cmake/Program.cmake) link-time
 #                       optimisation, the linker's script, stripping
 #
@@ -31,7 +36,7 @@ add_compile_options(
   $<$<COMPILE_LANGUAGE:CXX>:-fno-unwind-tables>
   # One thread: function-local statics need no lock, whose guards bring the exception support back.
   $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>
-  # NOTE: mingw-w64's GCC puts zero-filled objects of -fdata-sections (the toolchain file's) into initialised data.
+  # NOTE: mingw-w64's GCC puts zero-filled objects of -fdata-sections (mingw-i686.cmake's) into initialised data.
   $<$<COMPILE_LANGUAGE:CXX>:-fno-data-sections>)
 
 # Every executable.
@@ -49,16 +54,6 @@ set(PLATFORM_LTO_COMPILE_OPTIONS -flto -ffat-lto-objects)
 # NOTE: every other link is told to leave that code alone: the linker's plugin would read it there too, and its
 # inline functions (link-once sections) then clash with the same functions of objects without it.
 add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:PLATFORM_LTO>>>:-fno-use-linker-plugin>")
-
-# The C++ runtime's handlers of its errors and the string members it would take from an object with exceptions:
-# as objects, they are found before libstdc++'s archive members of the same names, which are then never linked.
-add_library(toolchain_runtime_objects OBJECT
-            ${CMAKE_CURRENT_LIST_DIR}/runtime/library_errors.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/runtime/terminate_handler.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/runtime/string_instances.cpp)
-target_compile_options(toolchain_runtime_objects PRIVATE ${PLATFORM_LTO_COMPILE_OPTIONS})
-add_library(toolchain_runtime INTERFACE)
-target_link_libraries(toolchain_runtime INTERFACE $<TARGET_OBJECTS:toolchain_runtime_objects>)
 
 add_library(toolchain_shipping INTERFACE)
 target_link_libraries(toolchain_shipping INTERFACE toolchain_runtime)

@@ -58,8 +58,8 @@ struct TCase {
   void (*run)();
 };
 constexpr TCase kCases[] = {
-    {L"startup", StartUpCase}, {L"kill", KillCase},  {L"idle", IdleAndFootprintCase}, {L"scroll", FrameTimeCase},
-    {L"scroll", BurstCase},    {L"drag", DragCase},  {L"paint", PaintCase},
+    {L"startup", StartUpCase},    {L"kill", KillCase}, {L"idle", IdleAndFootprintCase}, {L"scroll", ScrollFrameCase},
+    {L"scroll", ScrollBurstCase}, {L"drag", DragCase}, {L"paint", PaintCase},
 };
 
 bool Named(const std::wstring& name) {

@@ -76,9 +76,8 @@ void TWindowsPanel::Activate(int command) {
 
 // NOTE: while a window asks to hear when the pointer leaves it, Wine polls
 // the pointer several times a second for as long as it rests there, each
-// poll waking the program (370 to 380 wake-ups in 10 s, where a window that
-// did not ask has none); so a panel asks only when the program wants the
-// events.
+// poll waking the program, where a window that did not ask sleeps; so a
+// panel asks only when the program wants the events.
 void TWindowsPanel::TrackPointer(bool enterAndLeave) {
   trackPointer_ = enterAndLeave;
   if (enterAndLeave || !pointerInside_ || hwnd_ == nullptr) return;

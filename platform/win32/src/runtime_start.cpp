@@ -4,7 +4,6 @@
 
 #include "platform/win32/errors.h"
 #include "platform/win32/function_lookup.h"
-#include "platform/win32/reporting_timer.h"
 #include "platform/win32/system.h"
 
 #include "message_pump.h"
@@ -74,34 +73,21 @@ void LetCallbackExceptionsThrough() {
 }
 
 // NOTE: DispatchMessage calls a thread timer's procedure inside a handler
-// that swallows its exceptions: Windows unless the window station's
-// UOI_TIMERPROC_EXCEPTION_SUPPRESSION is turned off, which the systems that
-// know it allow, and Wine whatever is set (seen with 8.0: the process ran on
-// without a report). Turning it off lets a timer's exception through on
-// Windows; the kit's own timers run under the report's handler besides
-// (platform/win32/reporting_timer.h), which Wine needs.
+// that swallows its exceptions: Windows unless the process turns
+// UOI_TIMERPROC_EXCEPTION_SUPPRESSION off (SetUserObjectInformation on its
+// own handle, on the systems that know the setting), and Wine whatever is
+// set (seen with 8.0: the process ran on without a report). Turning it off
+// lets a timer's exception through on Windows; the kit's own timers run
+// under the report's handler besides (platform/win32/reporting_timer.h),
+// which Wine needs.
 void LetTimerExceptionsThrough() {
   BOOL suppress = FALSE;
   SetUserObjectInformationW(GetCurrentProcess(), UOI_TIMERPROC_EXCEPTION_SUPPRESSION, &suppress, sizeof suppress);
 }
 
 #if defined(__i386__)
-// A frame of the 32-bit system's exception handling: the handlers of a
-// thread are a chain of these records on its stack, the innermost first.
-// Ours carries, past the system's two fields, the timer whose procedure it
-// guards, if any.
-struct TReportingFrame {
-  TReportingFrame* next;
-  EXCEPTION_DISPOSITION(__cdecl* handler)(EXCEPTION_RECORD*, void*, CONTEXT*, void*);
-  HWND timerWindow;
-  UINT_PTR timer;
-};
-
 // Asked only when no handler inside the callback took the exception; the
-// unwinds that pass by afterwards go on. A timer that failed is stopped
-// first: the report's box dispatches the thread's timers while it is open,
-// and a timer that fails each time would report again inside it, without
-// end.
+// unwinds that pass by afterwards go on.
 EXCEPTION_DISPOSITION __cdecl ReportFromCallback(EXCEPTION_RECORD* record, void* establisher, CONTEXT* context,
                                                  void*) {
   if (record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
@@ -111,30 +97,6 @@ EXCEPTION_DISPOSITION __cdecl ReportFromCallback(EXCEPTION_RECORD* record, void*
   ReportProcessorException(&pointers);
   return ExceptionContinueSearch;
 }
-
-// The report's handler, innermost on this thread for as long as the scope
-// lasts. The record lives in the scope, on the stack of the callback.
-class TReportingScope {
- public:
-  explicit TReportingScope(HWND timerWindow = nullptr, UINT_PTR timer = 0)
-      : thread_(CurrentThreadBlock()) {
-    frame_ = {reinterpret_cast<TReportingFrame*>(thread_->ExceptionList), ReportFromCallback, timerWindow, timer};
-    thread_->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(&frame_);
-  }
-  ~TReportingScope() { thread_->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(frame_.next); }
-  TReportingScope(const TReportingScope&) = delete;
-  TReportingScope& operator=(const TReportingScope&) = delete;
-
- private:
-  NT_TIB* thread_;
-  TReportingFrame frame_;
-};
-#else
-// The 64-bit system's handlers are tables beside the code, not records on
-// the stack; the policies above are what let its exceptions through.
-struct TReportingScope {
-  explicit TReportingScope(HWND = nullptr, UINT_PTR = 0) {}
-};
 #endif
 
 // A fault before the program starts the runtime (in a static object's
@@ -165,10 +127,19 @@ LRESULT CallReportingExceptions(WNDPROC procedure, HWND hwnd, UINT message, WPAR
   return procedure(hwnd, message, wParam, lParam);
 }
 
-void CallTimerReportingExceptions(TIMERPROC procedure, HWND hwnd, UINT message, UINT_PTR timer, DWORD time) {
-  TReportingScope scope(hwnd, timer);
-  procedure(hwnd, message, timer, time);
+#if defined(__i386__)
+TReportingScope::TReportingScope(HWND timerWindow, UINT_PTR timer) : thread_(CurrentThreadBlock()) {
+  frame_ = {reinterpret_cast<TReportingFrame*>(thread_->ExceptionList), ReportFromCallback, timerWindow, timer};
+  thread_->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(&frame_);
 }
+
+TReportingScope::~TReportingScope() {
+  thread_->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(frame_.next);
+}
+#else
+TReportingScope::TReportingScope(HWND, UINT_PTR) {}
+TReportingScope::~TReportingScope() = default;
+#endif
 
 // The error mode is left as the process inherited it: the system's own
 // error boxes stay as the user has them.

@@ -5,6 +5,10 @@
 # the only DLLs they import are the ones that come with Windows
 # (cmake/ImportCheck.cmake checks that). The tests run under Wine through
 # scripts/wine-run.
+#
+# Of what shapes the executables, this file holds what the C libraries need
+# as well: scripts/build-deps-windows builds them with this file alone. The
+# rest, for our code and the programs' link, is in toolchain.cmake.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_VERSION 6.1)

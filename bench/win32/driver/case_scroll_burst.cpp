@@ -26,7 +26,7 @@ std::vector<TMove> Burst(int moves) {
 
 }  // namespace
 
-void BurstCase() {
+void ScrollBurstCase() {
   Progress(("scrolling: a burst of " + std::to_string(options.scrollMoves) + " scroll-bar moves").c_str());
   const std::vector<TMove> burst = Burst(options.scrollMoves);
   const std::string moves = std::to_string(options.scrollMoves);

@@ -13,7 +13,7 @@ namespace bench {
 // present), so that no frame overlaps the next. Ours and the same-work
 // floor take the same scroll-bar messages; the bare floor (floor_gl scroll)
 // takes its moves directly.
-void FrameTimeCase() {
+void ScrollFrameCase() {
   const int moves = options.frameMoves * options.scrollRounds;
   Progress(("scrolling: " + std::to_string(moves) + " single moves, each until presented").c_str());
   const std::string name = "scroll frame, one move to its present (" + std::to_string(moves) + " moves)";

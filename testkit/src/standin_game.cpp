@@ -1,5 +1,5 @@
-// A stand-in for the game in killswitch's tests: a window titled after the
-// executable's own file name (the tests copy this program to
+// A stand-in for the game, for killswitch's tests and benchmarks: a window
+// titled after the executable's own file name (they copy this program to
 // EliteDangerous32.exe and EliteDangerous64.exe), which lives until it is
 // ended from outside. After two minutes it ends by itself with status 3, so
 // a failed test leaves nothing running. With --refuse-ending it lets no
