@@ -107,6 +107,43 @@ TEST_F(KillSwitchHotkey, AGameOutOfReachIsNamedWithWhyAndWhatToDo) {
   EXPECT_TRUE(wintest::CloseMessageBox(box));
 }
 
+// A game hung in front, and Windows refusing killswitch the foreground
+// (killswitch's test variant refuses its own SetForegroundWindow as Windows
+// refuses a process without the right; Wine grants every call): nothing at
+// the press waits on the window that does not answer, so both stand-ins are
+// ended and the box opens.
+TEST(KillSwitchRefusedForeground, AHungGameInFrontIsEndedAndTheBoxOpens) {
+  const std::wstring refusals = wintest::NewTempFolder(L"killswitch-refusals") + L"\\refused.txt";
+  TKillSwitch app;
+  ASSERT_EQ(app.Start(L"killswitch_probe.exe", {{L"PLATFORM_REFUSE_FOREGROUND", refusals}}), "");
+  TGameFolder games;
+  wintest::TProcess game32, game64;
+  ASSERT_NE(games.Start(L"EliteDangerous32.exe", &game32), nullptr);
+  HWND hung = games.Start(L"EliteDangerous64.exe", &game64, L"--stop-answering");
+  ASSERT_NE(hung, nullptr);
+  SetForegroundWindow(hung);
+  ASSERT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == hung; }, 5000));
+  ASSERT_TRUE(wintest::WaitUntil(
+      [&] {
+        DWORD_PTR answer = 0;
+        return SendMessageTimeoutW(hung, WM_NULL, 0, 0, SMTO_NORMAL, 200, &answer) == 0;
+      },
+      5000))
+      << "the stand-in in front still answers";
+
+  PressWithAlt(0x50);
+  HWND box = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(box, nullptr) << "no box within " << kStepMs << " ms of Alt+P with a hung window in front";
+  EXPECT_EQ(WaitForSingleObject(game32.handle, kExitMs), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(game64.handle, kExitMs), WAIT_OBJECT_0) << "the hung stand-in was not ended";
+  EXPECT_EQ(wintest::MessageBoxText(box), kKilled);
+  EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
+  EXPECT_NE(GetFileAttributesW(refusals.c_str()), INVALID_FILE_ATTRIBUTES)
+      << "killswitch was refused no SetForegroundWindow: the case did not arise";
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(app.Running());
+}
+
 TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
   SetForegroundWindow(app.window);
   PressWithAlt(0x50);
