@@ -71,7 +71,9 @@ bool InForeground(HWND window) { return GetForegroundWindow() == window; }
 // same, but with the input joined the activation is synchronous, a wait
 // for the old foreground window to handle its deactivation: where that
 // window's thread hangs (a game that stopped answering, the moment the
-// hotkey is for), the wait never ends. The join also resets the thread's
+// hotkey is for), the wait never ends (under Wine, with the refusal forced,
+// the press waited for ever on a window whose thread had stopped taking
+// messages, and the game was never ended). The join also resets the thread's
 // key state, while Alt is still held. The box is top-most, refused or not.
 // Wine grants every call.
 bool PutInForeground(HWND window) { return SetForegroundWindow(window) && InForeground(window); }
