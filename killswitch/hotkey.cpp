@@ -94,6 +94,7 @@ bool IsNewPress() {
 void KillGame() {
   const TNotifyPlace place = SystemDriver()->NotifyPlace();
   std::vector<TKillAttempt> attempts;
+  bool outOfReach = false;
   for (const char* image : kGameImages) {
     TKillAttempt attempt;
     attempt.image = image;
@@ -101,11 +102,14 @@ void KillGame() {
     // NOTE: Windows' taskkill exits 1 for a process it may not end ("Access
     // is denied" in its console); Wine's exits 128, as for no such process.
     if (attempt.result.started && attempt.result.code != 0) attempt.outOfReach = RunsOutOfReach(image);
+    outOfReach = outOfReach || attempt.outOfReach;
     attempts.push_back(attempt);
   }
   if (openBoxes >= kMostOpenBoxes) return;
   ++openBoxes;
-  SystemDriver()->NotifyAt(KillReport(attempts), false, place);
+  // The token is read only where its answer is part of the report.
+  const TOwnElevation elevation = outOfReach ? OwnElevation() : TOwnElevation::kUnknown;
+  SystemDriver()->NotifyAt(KillReport(attempts, elevation), false, place);
   --openBoxes;
   // A box dismissed as soon as it opened gave the watch's timer no turn in
   // its loop (a timer comes only when nothing else waits): the watch looks

@@ -18,7 +18,31 @@ bool RefusedForRights(const TKillAttempt& attempt) {
   return attempt.result.started && attempt.result.code != 0 && attempt.outOfReach;
 }
 
-std::string FailureLine(const TKillAttempt& attempt) {
+const char* RefusedWhy(TOwnElevation elevation) {
+  switch (elevation) {
+    case TOwnElevation::kNotElevated:
+      return "the game runs with higher rights than killswitch";
+    case TOwnElevation::kElevated:
+      return "Windows refuses to let killswitch end it, though killswitch runs as administrator";
+    case TOwnElevation::kUnknown:
+      break;
+  }
+  return "Windows refuses to let killswitch end it";
+}
+
+const char* RefusedAdvice(TOwnElevation elevation) {
+  switch (elevation) {
+    case TOwnElevation::kNotElevated:
+      return kHigherRightsAdvice;
+    case TOwnElevation::kElevated:
+      return kBeyondAdministratorAdvice;
+    case TOwnElevation::kUnknown:
+      break;
+  }
+  return kUnknownRightsAdvice;
+}
+
+std::string FailureLine(const TKillAttempt& attempt, TOwnElevation elevation) {
   const TCommandResult& result = attempt.result;
   std::string why;
   if (!result.started) {
@@ -30,14 +54,14 @@ std::string FailureLine(const TKillAttempt& attempt) {
     why = "taskkill failed with exit code " + ExitCodeText(result.code);
   }
   if (RefusedForRights(attempt)) {
-    return "Could not end " + attempt.image + ": the game runs with higher rights than killswitch (" + why + ").";
+    return "Could not end " + attempt.image + ": " + RefusedWhy(elevation) + " (" + why + ").";
   }
   return "Could not end " + attempt.image + ": " + why + ".";
 }
 
 }  // namespace
 
-std::string KillReport(const std::vector<TKillAttempt>& attempts) {
+std::string KillReport(const std::vector<TKillAttempt>& attempts, TOwnElevation elevation) {
   bool killed = false;
   bool refusedForRights = false;
   std::string failures;
@@ -47,11 +71,11 @@ std::string KillReport(const std::vector<TKillAttempt>& attempts) {
       killed = true;
     } else if (!(result.started && result.code == kTaskkillNoSuchProcess) || RefusedForRights(attempt)) {
       if (!failures.empty()) failures += "\n";
-      failures += FailureLine(attempt);
+      failures += FailureLine(attempt, elevation);
       refusedForRights = refusedForRights || RefusedForRights(attempt);
     }
   }
   if (failures.empty()) return killed ? kGameKilledText : kGameNotRunningText;
-  if (refusedForRights) failures += std::string("\n") + kHigherRightsAdvice;
+  if (refusedForRights) failures += std::string("\n") + RefusedAdvice(elevation);
   return killed ? std::string(kGameKilledText) + "\n" + failures : failures;
 }

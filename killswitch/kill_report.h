@@ -19,17 +19,31 @@ constexpr std::uint32_t kUnreadableExitCode = 0xFFFFFFFF;
 inline constexpr char kGameKilledText[] = "Elite Dangerous Process killed!";
 inline constexpr char kGameNotRunningText[] = "No Elite Dangerous process was running.";
 
+// What to do about a process that killswitch may not end, by killswitch's
+// own rights: not elevated, administrator's rights would reach a game run as
+// administrator; elevated already, what still refuses is another user's
+// process or a protected one, which they do not reach.
 inline constexpr char kHigherRightsAdvice[] =
     "Start killswitch as administrator too (right-click killswitch.exe, \"Run as administrator\"), then "
     "press Alt+P again.";
+inline constexpr char kBeyondAdministratorAdvice[] =
+    "Running as administrator does not reach a game that runs for another user or is protected (as some "
+    "anti-cheat software protects a game): end it from the account that started it, or restart the computer.";
+inline constexpr char kUnknownRightsAdvice[] =
+    "If killswitch does not run as administrator, start it as administrator (right-click killswitch.exe, \"Run "
+    "as administrator\") and press Alt+P again. If it does, the game runs for another user or is protected: end "
+    "it from the account that started it, or restart the computer.";
+
+// Whether this program runs elevated (as administrator), as its token says;
+// unknown where the token cannot be read.
+enum class TOwnElevation { kUnknown, kNotElevated, kElevated };
 
 struct TKillAttempt {
   std::string image;      // the executable's name, e.g. "EliteDangerous32.exe"
   TCommandResult result;  // of "taskkill /f /im <image>"
   // After a failure: a process of that name runs that this program may not
-  // end (it has higher rights, see out_of_reach.h). Also when taskkill said
-  // there was none: a taskkill that cannot open a process may take it for
-  // none (Wine's does).
+  // end (see out_of_reach.h). Also when taskkill said there was none: a
+  // taskkill that cannot open a process may take it for none (Wine's does).
   bool outOfReach = false;
 };
 
@@ -40,6 +54,11 @@ struct TKillAttempt {
 //   something was ended as well, e.g.
 //     "Could not end EliteDangerous64.exe: taskkill failed with exit code 1."
 //     "Could not end EliteDangerous64.exe: taskkill could not be started (<system text>)."
-//   a failure of a process out of reach says so, and the report ends with
-//   what to do about it (kHigherRightsAdvice).
-std::string KillReport(const std::vector<TKillAttempt>& attempts);
+//   a failure of a process out of reach says so, and why as far as
+//   elevation tells it: not elevated, the game runs with higher rights;
+//   elevated, Windows refuses even so; unknown, Windows refuses. The report
+//   then ends with what to do about it (kHigherRightsAdvice,
+//   kBeyondAdministratorAdvice, kUnknownRightsAdvice).
+// elevation is that of this program; it plays a part only where a process
+// is out of reach.
+std::string KillReport(const std::vector<TKillAttempt>& attempts, TOwnElevation elevation);

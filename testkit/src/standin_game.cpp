@@ -4,7 +4,9 @@
 // ended from outside. After two minutes it ends by itself with status 3, so
 // a failed test leaves nothing running. With --refuse-ending it lets no
 // other process open it for ending, as a game run with higher rights than
-// killswitch (as administrator) does.
+// killswitch (as administrator) does. With --stop-answering its thread
+// stops taking messages once its window has been activated, as a game that
+// hangs in front does, until its two minutes are over.
 #include <windows.h>
 #include <aclapi.h>
 
@@ -14,11 +16,21 @@ namespace {
 
 constexpr UINT_PTR kLifetimeTimer = 1;
 constexpr UINT kLifetimeMilliseconds = 120000;
+constexpr UINT kStopAnswering = WM_APP + 1;
+bool stopAnswering = false;
 
 LRESULT CALLBACK StandinProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
       if (wParam == kLifetimeTimer) PostQuitMessage(3);
+      return 0;
+    // Posted, so that the activation itself is over before the thread hangs.
+    case WM_ACTIVATE:
+      if (stopAnswering && LOWORD(wParam) != WA_INACTIVE) PostMessageW(hwnd, kStopAnswering, 0, 0);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case kStopAnswering:
+      Sleep(kLifetimeMilliseconds);
+      PostQuitMessage(3);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -62,6 +74,7 @@ bool RefuseEnding() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   if (std::wstring(commandLine).find(L"--refuse-ending") != std::wstring::npos && !RefuseEnding()) return 4;
+  stopAnswering = std::wstring(commandLine).find(L"--stop-answering") != std::wstring::npos;
 
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = StandinProc;

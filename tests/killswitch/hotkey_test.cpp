@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "held_key.h"
+#include "out_of_reach.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "platform/system.h"
@@ -75,11 +77,11 @@ class TTestWindow : public TGadget {
 
 // A hotkey message counts as a new press only once the hook has seen the
 // key of the last one let go (it is up here: nothing presses it), which its
-// timer notices within the keyboard's repeat period.
-void LetGoOfTheHotkey() {
+// timer notices within the keyboard's repeat period and some slack.
+void LetGoOfTheHotkey(DWORD ms = 600) {
   const DWORD start = GetTickCount();
   MSG message;
-  while (GetTickCount() - start < 600) {
+  while (GetTickCount() - start < ms) {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     Sleep(10);
   }
@@ -201,6 +203,128 @@ TEST_F(KillHotkey, APressSoonAfterABoxDismissedAtOnceIsANewOne) {
   for (const std::string& call : calls) boxes += call.rfind("notify at ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(boxes, 2) << "the second press was taken for the first's repeat";
   LetGoOfTheHotkey();
+}
+
+int Boxes() {
+  int boxes = 0;
+  for (const std::string& call : calls) boxes += call.rfind("notify at ", 0) == 0 ? 1 : 0;
+  return boxes;
+}
+
+// The keyboard's repeat settings as the hook reads them.
+TKeyRepeat KeyboardRepeat() {
+  DWORD speed = 31;
+  int delay = 1;
+  SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &speed, 0);
+  SystemParametersInfoW(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
+  return KeyRepeatFromSettings(static_cast<int>(speed), delay);
+}
+
+// The keyboard's repeat speed set for the length of a test (for this
+// session only, not saved), then put back.
+class TKeyboardSpeed {
+ public:
+  explicit TKeyboardSpeed(DWORD speed) {
+    SystemParametersInfoW(SPI_GETKEYBOARDSPEED, 0, &old_, 0);
+    set_ = SystemParametersInfoW(SPI_SETKEYBOARDSPEED, speed, nullptr, 0) != 0;
+  }
+  ~TKeyboardSpeed() {
+    if (set_) SystemParametersInfoW(SPI_SETKEYBOARDSPEED, old_, nullptr, 0);
+  }
+  TKeyboardSpeed(const TKeyboardSpeed&) = delete;
+  TKeyboardSpeed& operator=(const TKeyboardSpeed&) = delete;
+
+ private:
+  DWORD old_ = 31;
+  bool set_ = false;
+};
+
+// The slowest repeat a user can set (speed 0: 400 ms apart), the key's state
+// reading up at every repeat, each taken at once (Wine's key state after an
+// X focus change): repeats all the same, one press and one box. (The
+// keyboards of the other tests repeat every 33 ms.)
+TEST_F(KillHotkey, ASlowKeyboardsRepeatsReadWithTheKeyUpAreNoNewPresses) {
+  if (!HotkeyRepeatsComeAnyway()) GTEST_SKIP() << "where MOD_NOREPEAT is honoured every hotkey message is a press";
+  const TKeyboardSpeed slowest(0);
+  const TKeyRepeat repeat = KeyboardRepeat();
+  ASSERT_EQ(repeat.periodMs, 400u) << "the keyboard's speed could not be set to its slowest";
+  previousWindowProc = InstallWindowHook(gadget.get(), KillHotkeyHook);
+  LetGoOfTheHotkey();
+  calls.clear();
+  PressHotkey(hwnd);
+  TimerMessagesWithin(repeat.delayMs);
+  for (int i = 0; i < 4; ++i) {
+    PressHotkey(hwnd);
+    TimerMessagesWithin(repeat.periodMs);
+  }
+  EXPECT_EQ(Boxes(), 1) << "a slow keyboard's repeat was taken for a new press";
+  LetGoOfTheHotkey(2 * repeat.periodMs + 600);
+}
+
+// Let go and pressed again while the release watch had no turn, after
+// repeats had come: a new press while the watch still runs. It starts no
+// second watch beside the first, so once the key counts as let go nothing
+// wakes the thread again.
+TEST_F(KillHotkey, ANewPressWhileTheReleaseWatchRunsStartsNoSecondWatch) {
+  if (!HotkeyRepeatsComeAnyway()) GTEST_SKIP() << "where MOD_NOREPEAT is honoured no watch runs";
+  const TKeyRepeat repeat = KeyboardRepeat();
+  previousWindowProc = InstallWindowHook(gadget.get(), KillHotkeyHook);
+  LetGoOfTheHotkey();
+  calls.clear();
+  PressHotkey(hwnd);  // the watch starts
+  Sleep(20);
+  PressHotkey(hwnd);  // its repeat
+  // No message but the hotkey's is taken meanwhile: the watch has no turn.
+  Sleep(repeat.periodMs + 300);
+  PressHotkey(hwnd);
+  ASSERT_EQ(Boxes(), 2) << "the press after the repeats was not taken for a new one";
+  EXPECT_GT(TimerMessagesWithin(repeat.periodMs + 600), 0) << "no watch for the second press's key";
+  EXPECT_EQ(TimerMessagesWithin(2000), 0) << "a watch still wakes the thread after the key counts as let go";
+}
+
+// OpenProcess as the tests give it to RunsOutOfReach: every call fails with
+// openError, or opens the process as the system would where openError is 0.
+DWORD openError = 0;
+int opens = 0;
+HANDLE WINAPI TestOpenProcess(DWORD access, BOOL inheritHandle, DWORD processId) {
+  ++opens;
+  if (openError == 0) return OpenProcess(access, inheritHandle, processId);
+  SetLastError(openError);
+  return nullptr;
+}
+
+std::string OwnImage() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string name(path, length);
+  return name.substr(name.find_last_of("\\/") + 1);
+}
+
+// Only a refusal of the right to end the process (access denied) puts it out
+// of reach. A process that ended between the list and the open (its number
+// names none any more: invalid parameter) or any other failure does not,
+// nor does a process opened, nor a name no process has. This test's own
+// process is the one of its name.
+TEST(RunsOutOfReach, OnlyAnOpenRefusedForRights) {
+  struct TCase {
+    const char* name;
+    std::string image;
+    DWORD openError;
+    bool outOfReach;
+  };
+  const TCase kCases[] = {
+      {"refused", OwnImage(), ERROR_ACCESS_DENIED, true},
+      {"ended between the list and the open", OwnImage(), ERROR_INVALID_PARAMETER, false},
+      {"another failure", OwnImage(), ERROR_NOT_ENOUGH_MEMORY, false},
+      {"opened", OwnImage(), 0, false},
+      {"no process of the name", "no-such-image-here.exe", ERROR_ACCESS_DENIED, false},
+  };
+  for (const TCase& c : kCases) {
+    openError = c.openError;
+    opens = 0;
+    EXPECT_EQ(RunsOutOfReach(c.image, TestOpenProcess), c.outOfReach) << c.name;
+    EXPECT_EQ(opens, c.image == OwnImage() ? 1 : 0) << c.name << ": the processes of the name opened";
+  }
 }
 
 TEST_F(KillHotkey, DestroyPutsThePreviousProcedureBack) {

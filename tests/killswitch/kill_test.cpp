@@ -82,9 +82,27 @@ TEST_F(KillSwitchHotkey, EndsBothThenOneThenSaysNoneWasRunning) {
   EXPECT_TRUE(app.Running());
 }
 
+// killswitch's own elevation: the test's, whose token a process it starts
+// is given (Wine 8.0 gives every process an elevated administrator's token,
+// Wine 10.0 a limited one, as UAC gives a program not run as administrator).
+enum class TElevation { kUnknown, kNo, kYes };
+TElevation OwnElevation() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return TElevation::kUnknown;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  const BOOL read = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+  CloseHandle(token);
+  if (!read) return TElevation::kUnknown;
+  return elevation.TokenIsElevated ? TElevation::kYes : TElevation::kNo;
+}
+
 // A game that killswitch may not end (on Windows, one run as administrator
 // while killswitch is not; here a stand-in that refuses every process the
-// right to end it): the box names it, says why and what to do.
+// right to end it): the box names it, says why and what to do, as far as
+// killswitch's own elevation tells: not elevated, that the game has higher
+// rights and killswitch should be started as administrator; elevated, that
+// being administrator does not reach it.
 TEST_F(KillSwitchHotkey, AGameOutOfReachIsNamedWithWhyAndWhatToDo) {
   TGameFolder games;
   wintest::TProcess game64;
@@ -96,15 +114,71 @@ TEST_F(KillSwitchHotkey, AGameOutOfReachIsNamedWithWhyAndWhatToDo) {
   HWND box = app.WaitNewMessageBox({}, kStepMs);
   ASSERT_NE(box, nullptr) << "no box after Alt+P";
   const std::wstring text = wintest::MessageBoxText(box);
-  const std::wstring head = L"Could not end EliteDangerous64.exe: the game runs with higher rights than killswitch (";
-  const std::wstring tail =
-      L").\nStart killswitch as administrator too (right-click killswitch.exe, \"Run as administrator\"), then "
-      L"press Alt+P again.";
+  std::wstring head = L"Could not end EliteDangerous64.exe: ";
+  std::wstring tail = L").\n";
+  switch (OwnElevation()) {
+    case TElevation::kNo:
+      head += L"the game runs with higher rights than killswitch (";
+      tail += L"Start killswitch as administrator too (right-click killswitch.exe, \"Run as administrator\"), then "
+              L"press Alt+P again.";
+      break;
+    case TElevation::kYes:
+      head += L"Windows refuses to let killswitch end it, though killswitch runs as administrator (";
+      tail += L"Running as administrator does not reach a game that runs for another user or is protected (as some "
+              L"anti-cheat software protects a game): end it from the account that started it, or restart the "
+              L"computer.";
+      break;
+    case TElevation::kUnknown:
+      head += L"Windows refuses to let killswitch end it (";
+      tail += L"If killswitch does not run as administrator, start it as administrator";
+      break;
+  }
   EXPECT_EQ(text.substr(0, head.size()), head) << std::string(text.begin(), text.end());
   ASSERT_GT(text.size(), head.size() + tail.size());
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << std::string(text.begin(), text.end());
+  if (OwnElevation() == TElevation::kUnknown) {
+    EXPECT_NE(text.find(tail), std::wstring::npos) << std::string(text.begin(), text.end());
+  } else {
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << std::string(text.begin(), text.end());
+  }
   EXPECT_EQ(WaitForSingleObject(game64.handle, 0), WAIT_TIMEOUT) << "the game was ended after all";
   EXPECT_TRUE(wintest::CloseMessageBox(box));
+}
+
+// A game hung in front, and Windows refusing killswitch the foreground
+// (killswitch's test variant refuses its own SetForegroundWindow as Windows
+// refuses a process without the right; Wine grants every call): nothing at
+// the press waits on the window that does not answer, so both stand-ins are
+// ended and the box opens.
+TEST(KillSwitchRefusedForeground, AHungGameInFrontIsEndedAndTheBoxOpens) {
+  const std::wstring refusals = wintest::NewTempFolder(L"killswitch-refusals") + L"\\refused.txt";
+  TKillSwitch app;
+  ASSERT_EQ(app.Start(L"killswitch_probe.exe", {{L"PLATFORM_REFUSE_FOREGROUND", refusals}}), "");
+  TGameFolder games;
+  wintest::TProcess game32, game64;
+  ASSERT_NE(games.Start(L"EliteDangerous32.exe", &game32), nullptr);
+  HWND hung = games.Start(L"EliteDangerous64.exe", &game64, L"--stop-answering");
+  ASSERT_NE(hung, nullptr);
+  SetForegroundWindow(hung);
+  ASSERT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == hung; }, 5000));
+  ASSERT_TRUE(wintest::WaitUntil(
+      [&] {
+        DWORD_PTR answer = 0;
+        return SendMessageTimeoutW(hung, WM_NULL, 0, 0, SMTO_NORMAL, 200, &answer) == 0;
+      },
+      5000))
+      << "the stand-in in front still answers";
+
+  PressWithAlt(0x50);
+  HWND box = app.WaitNewMessageBox({}, kStepMs);
+  ASSERT_NE(box, nullptr) << "no box within " << kStepMs << " ms of Alt+P with a hung window in front";
+  EXPECT_EQ(WaitForSingleObject(game32.handle, kExitMs), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(game64.handle, kExitMs), WAIT_OBJECT_0) << "the hung stand-in was not ended";
+  EXPECT_EQ(wintest::MessageBoxText(box), kKilled);
+  EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
+  EXPECT_NE(GetFileAttributesW(refusals.c_str()), INVALID_FILE_ATTRIBUTES)
+      << "killswitch was refused no SetForegroundWindow: the case did not arise";
+  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(app.Running());
 }
 
 TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {

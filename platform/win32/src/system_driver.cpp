@@ -64,20 +64,19 @@ bool InForeground(HWND window) { return GetForegroundWindow() == window; }
 
 // NOTE: Windows lets a thread set the foreground window only while it has
 // the right to (it took the last input, its process is in front, or it was
-// given the right); otherwise SetForegroundWindow fails and at most flashes
-// the window's button. A thread whose input is joined to the foreground
-// window's thread may activate its own windows all the same; a foreground
-// window of higher rights refuses the join. Wine grants every call.
-bool PutInForeground(HWND window) {
-  if (SetForegroundWindow(window) && InForeground(window)) return true;
-  const HWND foreground = GetForegroundWindow();
-  const DWORD foregroundThread = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
-  const DWORD self = GetCurrentThreadId();
-  const bool joined = foregroundThread != 0 && foregroundThread != self && AttachThreadInput(self, foregroundThread, TRUE);
-  if (BringWindowToTop(window)) SetForegroundWindow(window);
-  if (joined) AttachThreadInput(self, foregroundThread, FALSE);
-  return InForeground(window);
-}
+// given the right); otherwise SetForegroundWindow fails, at most flashes the
+// window's button, and the foreground stays where it is. It is taken as it
+// comes: nothing more is tried. Joining the foreground thread's input
+// (AttachThreadInput) would let the thread activate its windows all the
+// same, but with the input joined the activation is synchronous, a wait
+// for the old foreground window to handle its deactivation: where that
+// window's thread hangs (a game that stopped answering, the moment the
+// hotkey is for), the wait never ends (under Wine, with the refusal forced,
+// the press waited for ever on a window whose thread had stopped taking
+// messages, and the game was never ended). The join also resets the thread's
+// key state, while Alt is still held. The box is top-most, refused or not.
+// Wine grants every call.
+bool PutInForeground(HWND window) { return SetForegroundWindow(window) && InForeground(window); }
 
 BOOL CALLBACK FindShownTopLevel(HWND hwnd, LPARAM found) {
   if (!IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER) != nullptr) return TRUE;
@@ -195,7 +194,8 @@ void TWin32SystemDriver::WaitForInput() { MessagePump().WaitForMessages(); }
 // window takes the foreground then, so that the program is in front for
 // what follows (the consoles of the commands it starts come up over it, and
 // its box after them) and does not depend on the right later. Refused, the
-// box still puts itself in front (PutBoxInFront).
+// box still puts itself in front (PutBoxInFront). Nothing here waits on
+// another thread: the window in front may be one that no longer answers.
 TNotifyPlace TWin32SystemDriver::NotifyPlace() {
   TNotifyPlace place;
   const HWND active = GetActiveWindow();
