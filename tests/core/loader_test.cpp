@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -73,6 +74,14 @@ const TImageCase kImageCases[] = {
      {{0, 0, Rgba(255, 0, 0)}, {1, 0, Rgba(0, 255, 0)}, {2, 0, Rgba(0, 0, 255)}}},
     {"palette_trns.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 3, 1, 0,
      {{0, 0, Rgba(255, 0, 0, 255)}, {1, 0, Rgba(0, 255, 0, 128)}, {2, 0, Rgba(0, 0, 255, 0)}}},
+    // Packed 2-bit indices, interlaced; tRNS gives the first two entries
+    // their alpha, the third stays opaque.
+    {"palette2.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 9, 3, 0,
+     {{0, 0, Rgba(255, 0, 0, 0)}, {1, 0, Rgba(0, 255, 0, 100)}, {2, 0, Rgba(0, 0, 255)}, {4, 1, Rgba(0, 0, 255)},
+      {8, 2, Rgba(0, 255, 0, 100)}, {5, 1, Rgba(255, 0, 0, 0)}}},
+    // A pixel whose index is past the palette is damage, not black.
+    {"palette_past_end.png", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is damaged"},
+    {"palette1_past_end.png", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is damaged"},
     {"rgb16.png", TOutcome::Loaded, TPixelFormat::RGB888, 2, 1, 0,
      {{0, 0, Rgba(0x12, 0xFF, 0x00)}, {1, 0, Rgba(0x52, 0xFF, 0x00)}}},
     {"grey1.png", TOutcome::Loaded, TPixelFormat::I8, 9, 1, 0,
@@ -105,6 +114,14 @@ const TImageCase kImageCases[] = {
      {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}, {2, 14, Rgba(200, 30, 30)}}},
     {"progressive.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 32, 16, 8,
      {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}}},
+    // Four flat blocks above a pattern: arithmetic-coded in colour and grey,
+    // and Huffman-coded with a restart marker after each row of blocks.
+    {"arithmetic.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 64, 32, 8,
+     {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}, {40, 8, Rgba(40, 180, 60)}, {56, 8, Rgba(128, 128, 128)}}},
+    {"arithmetic_grey.jpg", TOutcome::Loaded, TPixelFormat::I8, 64, 32, 8,
+     {{8, 8, Rgba(200, 200, 200)}, {24, 8, Rgba(30, 30, 30)}, {40, 8, Rgba(40, 40, 40)}, {56, 8, Rgba(128, 128, 128)}}},
+    {"restart.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 64, 32, 8,
+     {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}, {40, 8, Rgba(40, 180, 60)}, {56, 8, Rgba(128, 128, 128)}}},
     // Refused before libjpeg allocates its row buffers for that width.
     {"huge_header.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "60000x60000"},
     // 16384 × 16384, progressive: refused by its size before libjpeg
@@ -218,6 +235,52 @@ TEST(LoadPixmap, JpegWithoutItsEndMarkerLoads) {
   TRamStream cutStream(cut.data(), cut.size());
   ASSERT_EQ(loader.LoadPixmap(cutStream, got, why), TPixmapLoader::TResult::Loaded) << why;
   EXPECT_EQ(got->pixels, expected->pixels);
+}
+
+// Every cut of a picture, from its first three bytes on: which lengths
+// load, as a string of one letter each ('L' loaded, 'F' failed as
+// truncated, '?' failed for another reason), the shortest first.
+std::string AnswerForEachCut(const std::string& whole) {
+  std::string answers;
+  TPixmapLoaderJPG loader;
+  for (std::size_t length = 3; length < whole.size(); ++length) {
+    TRamStream stream(whole.data(), length);
+    std::unique_ptr<TPixmap> pixmap;
+    std::string why;
+    const TPixmapLoader::TResult result = loader.LoadPixmap(stream, pixmap, why);
+    answers += result == TPixmapLoader::TResult::Loaded ? 'L' : why == "picture is truncated" ? 'F' : '?';
+  }
+  return answers;
+}
+
+// A picture whose data ends early fails, however it is coded; only a
+// baseline Huffman-coded picture that lacks nothing but its end marker (the
+// last two bytes; the last one, a lone 0xFF, too) loads. The arithmetic
+// decoder fills a cut scan with zeros and says nothing, and a missing end
+// marker cannot be told from a cut there, so every cut of those fails.
+TEST(LoadPixmap, EveryCutOfAJpegFailsAsTruncated) {
+  const struct {
+    const char* file;
+    bool loadsWithoutItsEndMarker;
+  } cases[] = {
+      {"rgb.jpg", true},
+      {"grey.jpg", true},
+      {"restart.jpg", true},
+      {"progressive.jpg", false},
+      {"arithmetic.jpg", false},
+      {"arithmetic_grey.jpg", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string whole = FixtureBytes(c.file);
+    ASSERT_GT(whole.size(), 5u);
+    ASSERT_EQ(whole.substr(whole.size() - 2), "\xFF\xD9");
+    const std::size_t cuts = whole.size() - 3;
+    std::string expected(cuts, 'F');
+    if (c.loadsWithoutItsEndMarker) expected.replace(cuts - 2, 2, "LL");
+    const std::string got = AnswerForEachCut(whole);
+    EXPECT_EQ(got, expected) << "first difference at length " << 3 + std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+  }
 }
 
 TEST(LoadPixmap, OffersTheStreamFromItsStartToEachLoaderInTurn) {
