@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -73,6 +74,14 @@ const TImageCase kImageCases[] = {
      {{0, 0, Rgba(255, 0, 0)}, {1, 0, Rgba(0, 255, 0)}, {2, 0, Rgba(0, 0, 255)}}},
     {"palette_trns.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 3, 1, 0,
      {{0, 0, Rgba(255, 0, 0, 255)}, {1, 0, Rgba(0, 255, 0, 128)}, {2, 0, Rgba(0, 0, 255, 0)}}},
+    // Packed 2-bit indices, interlaced; tRNS gives the first two entries
+    // their alpha, the third stays opaque.
+    {"palette2.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 9, 3, 0,
+     {{0, 0, Rgba(255, 0, 0, 0)}, {1, 0, Rgba(0, 255, 0, 100)}, {2, 0, Rgba(0, 0, 255)}, {4, 1, Rgba(0, 0, 255)},
+      {8, 2, Rgba(0, 255, 0, 100)}, {5, 1, Rgba(255, 0, 0, 0)}}},
+    // A pixel whose index is past the palette is damage, not black.
+    {"palette_past_end.png", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is damaged"},
+    {"palette1_past_end.png", TOutcome::Failed, {}, 0, 0, 0, {}, "picture is damaged"},
     {"rgb16.png", TOutcome::Loaded, TPixelFormat::RGB888, 2, 1, 0,
      {{0, 0, Rgba(0x12, 0xFF, 0x00)}, {1, 0, Rgba(0x52, 0xFF, 0x00)}}},
     {"grey1.png", TOutcome::Loaded, TPixelFormat::I8, 9, 1, 0,
@@ -105,6 +114,14 @@ const TImageCase kImageCases[] = {
      {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}, {2, 14, Rgba(200, 30, 30)}}},
     {"progressive.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 32, 16, 8,
      {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}}},
+    // Four flat blocks above a pattern: arithmetic-coded in colour and grey,
+    // and Huffman-coded with a restart marker after each row of blocks.
+    {"arithmetic.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 64, 32, 8,
+     {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}, {40, 8, Rgba(40, 180, 60)}, {56, 8, Rgba(128, 128, 128)}}},
+    {"arithmetic_grey.jpg", TOutcome::Loaded, TPixelFormat::I8, 64, 32, 8,
+     {{8, 8, Rgba(200, 200, 200)}, {24, 8, Rgba(30, 30, 30)}, {40, 8, Rgba(40, 40, 40)}, {56, 8, Rgba(128, 128, 128)}}},
+    {"restart.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 64, 32, 8,
+     {{8, 8, Rgba(200, 30, 30)}, {24, 8, Rgba(30, 60, 200)}, {40, 8, Rgba(40, 180, 60)}, {56, 8, Rgba(128, 128, 128)}}},
     // Refused before libjpeg allocates its row buffers for that width.
     {"huge_header.jpg", TOutcome::Failed, {}, 0, 0, 0, {}, "60000x60000"},
     // 16384 × 16384, progressive: refused by its size before libjpeg
@@ -218,6 +235,221 @@ TEST(LoadPixmap, JpegWithoutItsEndMarkerLoads) {
   TRamStream cutStream(cut.data(), cut.size());
   ASSERT_EQ(loader.LoadPixmap(cutStream, got, why), TPixmapLoader::TResult::Loaded) << why;
   EXPECT_EQ(got->pixels, expected->pixels);
+}
+
+// Every cut of a picture, from its first three bytes on: which lengths
+// load, as a string of one letter each ('L' loaded, 'F' failed as
+// truncated, '?' failed for another reason), the shortest first.
+std::string AnswerForEachCut(const std::string& whole) {
+  std::string answers;
+  TPixmapLoaderJPG loader;
+  for (std::size_t length = 3; length < whole.size(); ++length) {
+    TRamStream stream(whole.data(), length);
+    std::unique_ptr<TPixmap> pixmap;
+    std::string why;
+    const TPixmapLoader::TResult result = loader.LoadPixmap(stream, pixmap, why);
+    answers += result == TPixmapLoader::TResult::Loaded ? 'L' : why == "picture is truncated" ? 'F' : '?';
+  }
+  return answers;
+}
+
+// A picture whose data ends early fails, however it is coded; only a
+// baseline Huffman-coded picture that lacks nothing but its end marker (the
+// last two bytes; the last one, a lone 0xFF, too) loads. The arithmetic
+// decoder fills a cut scan with zeros and says nothing, and a missing end
+// marker cannot be told from a cut there, so every cut of those fails.
+TEST(LoadPixmap, EveryCutOfAJpegFailsAsTruncated) {
+  const struct {
+    const char* file;
+    bool loadsWithoutItsEndMarker;
+  } cases[] = {
+      {"rgb.jpg", true},
+      {"grey.jpg", true},
+      {"restart.jpg", true},
+      {"progressive.jpg", false},
+      {"arithmetic.jpg", false},
+      {"arithmetic_grey.jpg", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string whole = FixtureBytes(c.file);
+    ASSERT_GT(whole.size(), 5u);
+    ASSERT_EQ(whole.substr(whole.size() - 2), "\xFF\xD9");
+    const std::size_t cuts = whole.size() - 3;
+    std::string expected(cuts, 'F');
+    if (c.loadsWithoutItsEndMarker) expected.replace(cuts - 2, 2, "LL");
+    const std::string got = AnswerForEachCut(whole);
+    EXPECT_EQ(got, expected) << "first difference at length " << 3 + std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+  }
+}
+
+// The small pictures of Debian's libpng and libjpeg-turbo sources, embedded
+// at build time as third-party/<folder>/<name> (tests/core/CMakeLists.txt),
+// and what the loaders give for each: the size, the format and the pixels'
+// FNV-1a hash of a PNG (lossless, so the same everywhere; a JPEG's pixels
+// are compared with its twin's below), or the reason of a failure.
+struct TThirdPartyCase {
+  const char* file;
+  TOutcome outcome;
+  TPixelFormat format;
+  int width, height;
+  std::uint64_t pixels;  // 0: not compared
+  const char* reason = "";
+};
+
+const TThirdPartyCase kThirdPartyCases[] = {
+    {"pngsuite/basn0g01.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0x96e8988fce83155f},
+    {"pngsuite/basn0g02.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0xb6b91b1d1e6add25},
+    {"pngsuite/basn0g04.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0x29c7387b287d37a5},
+    {"pngsuite/basn0g08.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0x41d4d925c29e1249},
+    {"pngsuite/basn0g16.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0x2430dc13438c4bb9},
+    {"pngsuite/basn2c08.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0x20362d9a3ff2e125},
+    {"pngsuite/basn2c16.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0x51c143bea37a5cb5},
+    {"pngsuite/basn3p01.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0xf193525f5d1a3b25},
+    {"pngsuite/basn3p02.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0x36b37a2644408625},
+    {"pngsuite/basn3p04.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0x908649a6b34bb05},
+    {"pngsuite/basn3p08.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0x28ba631a921e8c5},
+    {"pngsuite/basn4a08.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0xcec2261b629bf585},
+    {"pngsuite/basn4a16.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0x297ba10e06a892a5},
+    {"pngsuite/basn6a08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0xf9ed41b6375b125d},
+    {"pngsuite/basn6a16.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x1c3a480c49c2c715},
+    {"pngsuite/ftbbn0g01.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0x65a69e3cf55567cb},
+    {"pngsuite/ftbbn0g02.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0x4eff86a5cbaca91e},
+    {"pngsuite/ftbbn0g04.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0x9215cc2c28e4a9ca},
+    {"pngsuite/ftbbn2c16.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x1e1f86e420f8ad04},
+    {"pngsuite/ftbbn3p08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x6cdff609c65aac37},
+    {"pngsuite/ftbgn2c16.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x1e1f86e420f8ad04},
+    {"pngsuite/ftbgn3p08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x6cdff609c65aac37},
+    {"pngsuite/ftbrn2c08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x1e1f86e420f8ad04},
+    {"pngsuite/ftbwn0g16.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0x933fb15fb73e31a},
+    {"pngsuite/ftbwn3p08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x6cdff609c65aac37},
+    {"pngsuite/ftbyn3p08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x6cdff609c65aac37},
+    {"pngsuite/ftp0n0g08.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0xb8415f3c474a13ec},
+    {"pngsuite/ftp0n2c08.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0xa64ba09becb56ab7},
+    {"pngsuite/ftp0n3p08.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0xab71151ace2b5297},
+    {"pngsuite/ftp1n3p08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x6cdff609c65aac37},
+    {"pngsuite/ibasn0g08.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0x41d4d925c29e1249},
+    {"pngsuite/ibasn0g16.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0x2430dc13438c4bb9},
+    {"pngsuite/ibasn2c08.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0x20362d9a3ff2e125},
+    {"pngsuite/ibasn2c16.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0x51c143bea37a5cb5},
+    {"pngsuite/ibasn3p08.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0x28ba631a921e8c5},
+    {"pngsuite/ibasn4a08.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0xcec2261b629bf585},
+    {"pngsuite/ibasn4a16.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0x297ba10e06a892a5},
+    {"pngsuite/ibasn6a08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0xf9ed41b6375b125d},
+    {"pngsuite/ibasn6a16.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x1c3a480c49c2c715},
+    {"pngsuite/iftbbn2c16.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x1e1f86e420f8ad04},
+    {"pngsuite/iftbbn3p08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x6cdff609c65aac37},
+    {"pngsuite/iftbgn2c16.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x1e1f86e420f8ad04},
+    {"pngsuite/iftbgn3p08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x6cdff609c65aac37},
+    {"pngsuite/iftbrn2c08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x1e1f86e420f8ad04},
+    {"pngsuite/iftbwn0g16.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0x933fb15fb73e31a},
+    {"pngsuite/iftbwn3p08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x6cdff609c65aac37},
+    {"pngsuite/iftbyn3p08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x6cdff609c65aac37},
+    {"pngsuite/iftp0n0g08.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0xb8415f3c474a13ec},
+    {"pngsuite/iftp0n2c08.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0xa64ba09becb56ab7},
+    {"pngsuite/iftp0n3p08.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0xab71151ace2b5297},
+    {"pngsuite/iftp1n3p08.png", TOutcome::Loaded, TPixelFormat::RGBA8888, 32, 32, 0x6cdff609c65aac37},
+    {"pngsuite/interlaced/ibasn0g01.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0x96e8988fce83155f},
+    {"pngsuite/interlaced/ibasn0g02.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0xb6b91b1d1e6add25},
+    {"pngsuite/interlaced/ibasn0g04.png", TOutcome::Loaded, TPixelFormat::I8, 32, 32, 0x29c7387b287d37a5},
+    {"pngsuite/interlaced/ibasn3p01.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0xf193525f5d1a3b25},
+    {"pngsuite/interlaced/ibasn3p02.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0x36b37a2644408625},
+    {"pngsuite/interlaced/ibasn3p04.png", TOutcome::Loaded, TPixelFormat::RGB888, 32, 32, 0x908649a6b34bb05},
+    {"pngsuite/interlaced/iftbbn0g01.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0x65a69e3cf55567cb},
+    {"pngsuite/interlaced/iftbbn0g02.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0x4eff86a5cbaca91e},
+    {"pngsuite/interlaced/iftbbn0g04.png", TOutcome::Loaded, TPixelFormat::IA8, 32, 32, 0x9215cc2c28e4a9ca},
+    {"crashers/bad_iCCP.png", TOutcome::Failed, {}, 0, 0, 0, "IHDR: CRC error"},
+    {"crashers/badadler.png", TOutcome::Failed, {}, 0, 0, 0, "IDAT: incorrect data check"},
+    {"crashers/badcrc.png", TOutcome::Failed, {}, 0, 0, 0, "IDAT: CRC error"},
+    {"crashers/empty_ancillary_chunks.png", TOutcome::Loaded, TPixelFormat::RGB888, 1, 1, 0x2e0b121ae00f5eb7},
+    {"crashers/huge_IDAT.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (IDAT: chunk data is too large)"},
+    {"crashers/huge_bKGD_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (bKGD: chunk data is too large)"},
+    {"crashers/huge_cHRM_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (cHRM: chunk data is too large)"},
+    {"crashers/huge_eXIf_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (eXIf: chunk data is too large)"},
+    {"crashers/huge_gAMA_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (gAMA: chunk data is too large)"},
+    {"crashers/huge_hIST_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (hIST: chunk data is too large)"},
+    {"crashers/huge_iCCP_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (iCCP: chunk data is too large)"},
+    {"crashers/huge_iTXt_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (iTXt: chunk data is too large)"},
+    {"crashers/huge_juNK_unsafe_to_copy.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (juNK: chunk data is too large)"},
+    {"crashers/huge_juNk_safe_to_copy.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (juNk: chunk data is too large)"},
+    {"crashers/huge_pCAL_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (pCAL: chunk data is too large)"},
+    {"crashers/huge_pHYs_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (pHYs: chunk data is too large)"},
+    {"crashers/huge_sCAL_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (sCAL: chunk data is too large)"},
+    {"crashers/huge_sPLT_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (sPLT: chunk data is too large)"},
+    {"crashers/huge_sRGB_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (sRGB: chunk data is too large)"},
+    {"crashers/huge_sTER_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (sTER: chunk data is too large)"},
+    {"crashers/huge_tEXt_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (tEXt: chunk data is too large)"},
+    {"crashers/huge_tIME_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (tIME: chunk data is too large)"},
+    {"crashers/huge_zTXt_chunk.png", TOutcome::Failed, {}, 0, 0, 0, "picture is truncated (zTXt: chunk data is too large)"},
+    {"testimages/testimgari.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 227, 149, 0},
+    {"testimages/testimgint.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 227, 149, 0},
+    {"testimages/testorig.jpg", TOutcome::Loaded, TPixelFormat::RGB888, 227, 149, 0},
+    {"testimages/testorig12.jpg", TOutcome::Failed, {}, 0, 0, 0, "Unsupported JPEG data precision 12"},
+};
+
+std::uint64_t PixelHash(const TPixmap& pixmap) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (std::uint8_t byte : pixmap.pixels) hash = (hash ^ byte) * 1099511628211u;
+  return hash;
+}
+
+std::unique_ptr<TPixmap> LoadEither(const std::string& bytes, std::size_t length, std::string& why) {
+  TPixmapLoaderPNG png;
+  TPixmapLoaderJPG jpg;
+  TRamStream stream(bytes.data(), length);
+  std::unique_ptr<TPixmap> pixmap;
+  if (png.LoadPixmap(stream, pixmap, why) == TPixmapLoader::TResult::NotMine) {
+    stream.Seek(0);
+    if (jpg.LoadPixmap(stream, pixmap, why) == TPixmapLoader::TResult::NotMine) why = "not a picture";
+  }
+  return pixmap;
+}
+
+bool ThirdPartyPicturesEmbedded() {
+  RegisterFixtures();
+  return IncbinFind(std::string("third-party/") + kThirdPartyCases[0].file) != nullptr &&
+         IncbinFind("third-party/testimages/testimgari.jpg") != nullptr;
+}
+
+TEST(ThirdPartyPictures, EachGivesItsAnswer) {
+  if (!ThirdPartyPicturesEmbedded()) GTEST_SKIP() << "the sources of libpng and libjpeg-turbo are not in build/deps-src";
+  for (const TThirdPartyCase& c : kThirdPartyCases) {
+    SCOPED_TRACE(c.file);
+    const std::string bytes = FixtureBytes(std::string("third-party/") + c.file);
+    std::string why;
+    std::unique_ptr<TPixmap> pixmap = LoadEither(bytes, bytes.size(), why);
+    if (c.outcome == TOutcome::Failed) {
+      EXPECT_FALSE(pixmap);
+      EXPECT_EQ(why, c.reason);
+      continue;
+    }
+    ASSERT_TRUE(pixmap) << why;
+    EXPECT_EQ(pixmap->format, c.format);
+    EXPECT_EQ(pixmap->width, c.width);
+    EXPECT_EQ(pixmap->height, c.height);
+    if (c.pixels != 0) {
+      EXPECT_EQ(PixelHash(*pixmap), c.pixels) << std::hex << PixelHash(*pixmap);
+    }
+  }
+}
+
+// libjpeg-turbo's arithmetic-coded test picture is its Huffman-coded one
+// coded again: the same pixels whole, and its cuts fail (every 7th length
+// and the last few, where the end marker is: the fixtures' every cut is
+// tested above).
+TEST(ThirdPartyPictures, TheArithmeticCodedTestPictureIsItsTwinAndFailsAtEveryCut) {
+  if (!ThirdPartyPicturesEmbedded()) GTEST_SKIP() << "the sources of libpng and libjpeg-turbo are not in build/deps-src";
+  const std::string arithmetic = FixtureBytes("third-party/testimages/testimgari.jpg");
+  const std::string huffman = FixtureBytes("third-party/testimages/testimgint.jpg");
+  std::string why;
+  std::unique_ptr<TPixmap> a = LoadEither(arithmetic, arithmetic.size(), why);
+  std::unique_ptr<TPixmap> h = LoadEither(huffman, huffman.size(), why);
+  ASSERT_TRUE(a && h) << why;
+  EXPECT_EQ(a->pixels, h->pixels);
+  for (std::size_t length = 3; length < arithmetic.size(); length += length + 8 < arithmetic.size() ? 7 : 1) {
+    EXPECT_FALSE(LoadEither(arithmetic, length, why)) << "cut to " << length << " bytes";
+    EXPECT_EQ(why, "picture is truncated");
+  }
 }
 
 TEST(LoadPixmap, OffersTheStreamFromItsStartToEachLoaderInTurn) {

@@ -29,3 +29,13 @@ target_link_libraries(system_crash_helper PRIVATE ${absent_imports})
 add_executable(gl_capture_helper WIN32 gl_capture_helper.cpp)
 target_link_libraries(gl_capture_helper PRIVATE frame_capture)
 add_dependencies(gl_capture_test gl_capture_helper)
+
+# Its constructor makes first calls of the delay-loaded DLLs before any
+# static object of default priority is made.
+add_executable(early_first_call_helper WIN32 early_first_call_helper.cpp)
+target_link_libraries(early_first_call_helper PRIVATE platform_win32)
+add_dependencies(delay_load_test early_first_call_helper)
+
+add_executable(no_tls_slot_helper WIN32 no_tls_slot_helper.cpp)
+target_link_libraries(no_tls_slot_helper PRIVATE platform_win32)
+add_dependencies(message_pump_slot_test no_tls_slot_helper)

@@ -7,7 +7,6 @@
 // no object with a destructor and keep all their state in a TJpegSession
 // that lives in the caller. The C++ side (strings, the pixmap) is done
 // between and after them.
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h uses FILE and size_t without including them
 #include <cstring>
@@ -29,6 +28,17 @@ constexpr std::size_t kJpegChunkSize = 64 * 1024;
 // coefficients; a real encoder writes about ten. Thousands of tiny scans are a
 // way to keep a decoder busy for minutes, so they are refused.
 constexpr int kMaxJpegScans = 1000;
+// What the loader says of such a file: a literal, copied into the errors
+// just before a longjmp, which would skip a string's destructor.
+constexpr char kTooManyScansText[] = "picture has more than 1000 scans";
+constexpr bool TooManyScansTextNamesTheLimit() {
+  int number = 0;
+  for (const char* c = kTooManyScansText; *c != '\0'; ++c) {
+    if (*c >= '0' && *c <= '9') number = number * 10 + (*c - '0');
+  }
+  return number == kMaxJpegScans;
+}
+static_assert(TooManyScansTextNamesTheLimit() && sizeof kTooManyScansText <= JMSG_LENGTH_MAX);
 // What libjpeg may allocate for itself (the coefficient buffer of a
 // progressive picture, the row buffers), apart from our pixmap.
 constexpr long kMaxJpegLibraryMemory = 256L << 20;
@@ -74,13 +84,16 @@ boolean JpegFillInputBuffer(j_decompress_ptr cinfo) {
     // scan whose data stops short (JWRN_HIT_MARKER, or JWRN_MUST_RESYNC where
     // a restart marker was due), so a picture that is whole still loads.
     // In a progressive picture an end between scans cannot be told from a
-    // cut, so it stays an error.
+    // cut, so it stays an error. Nor can it in an arithmetic-coded picture:
+    // its decoder takes the marker for the zero bytes a writer may leave off
+    // a scan's end, so it reads a cut scan as whole, without a word.
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
     got = 2;
     TJpegErrors* errors = reinterpret_cast<TJpegErrors*>(cinfo->err);
     errors->sawEnd = true;
-    if (!errors->readingRows || cinfo->progressive_mode || cinfo->comps_in_scan != cinfo->num_components) {
+    if (!errors->readingRows || cinfo->progressive_mode || cinfo->arith_code ||
+        cinfo->comps_in_scan != cinfo->num_components) {
       WARNMS(cinfo, JWRN_JPEG_EOF);
     }
   }
@@ -139,13 +152,7 @@ void JpegProgress(j_common_ptr cinfo) {
   if (decompress->input_scan_number > kMaxJpegScans) {
     TJpegErrors* errors = reinterpret_cast<TJpegErrors*>(cinfo->err);
     errors->tooManyScans = true;
-    {
-      // In a block of its own: the longjmp below skips every destructor.
-      const std::string text = "picture has more than " + std::to_string(kMaxJpegScans) + " scans";
-      const std::size_t length = std::min(text.size(), sizeof errors->message - 1);
-      std::memcpy(errors->message, text.data(), length);
-      errors->message[length] = '\0';
-    }
+    std::memcpy(errors->message, kTooManyScansText, sizeof kTooManyScansText);
     std::longjmp(errors->jump, 1);
   }
 }

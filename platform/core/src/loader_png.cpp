@@ -7,6 +7,12 @@
 // the expand and strip-16 transforms, into rows of a pixmap whose size was
 // checked first: png_read_png would allocate the rows itself, for whatever
 // size the header claims.
+//
+// A palette picture is the exception: its colour indices are read as they
+// are and looked up here, since libpng's expansion gives an index past the
+// palette black without a word (its own check of the indices runs after the
+// expansion, and only warns), while a pixel there means the file is
+// damaged.
 #include <csetjmp>
 #include <algorithm>
 #include <cstdlib>
@@ -39,6 +45,11 @@ struct TPngSession {
   int colorType;
   int bitDepth;
   std::size_t rowBytes;
+  // A palette picture's colours and the alpha of its first entries (tRNS).
+  png_color palette[PNG_MAX_PALETTE_LENGTH];
+  png_byte paletteAlpha[PNG_MAX_PALETTE_LENGTH];
+  int paletteSize;
+  int paletteAlphaSize;
   bool rowsRead;     // png_read_image has returned: every row is in the pixmap
   bool streamEnded;  // the stream gave fewer bytes than libpng asked for
 };
@@ -113,7 +124,19 @@ bool PngReadHeader(TPngSession* session) {
 #endif
   png_read_info(session->png, session->info);
 
-  png_set_expand(session->png);
+  session->colorType = png_get_color_type(session->png, session->info);
+  if (session->colorType == PNG_COLOR_TYPE_PALETTE) {
+    png_colorp palette = nullptr;
+    if (png_get_PLTE(session->png, session->info, &palette, &session->paletteSize) != 0) {
+      std::memcpy(session->palette, palette, sizeof(png_color) * static_cast<std::size_t>(session->paletteSize));
+    }
+    png_bytep alpha = nullptr;
+    if (png_get_tRNS(session->png, session->info, &alpha, &session->paletteAlphaSize, nullptr) != 0) {
+      std::memcpy(session->paletteAlpha, alpha, static_cast<std::size_t>(session->paletteAlphaSize));
+    }
+  } else {
+    png_set_expand(session->png);
+  }
   png_set_strip_16(session->png);
   png_set_interlace_handling(session->png);
   png_read_update_info(session->png, session->info);
@@ -135,6 +158,34 @@ bool PngReadPixels(TPngSession* session, png_bytepp rows) {
   png_read_image(session->png, rows);
   session->rowsRead = true;
   png_read_end(session->png, nullptr);
+  return true;
+}
+
+// Looks up a palette picture's indices in place: each row starts with its
+// indices as libpng packs them (1, 2, 4 or 8 bits, the first in the high
+// bits) and becomes the pixels. From the right, so that no index is
+// overwritten before it is read. False at the first index past the
+// palette, with the reason in why.
+bool LookUpPalette(const TPngSession& session, TPixmap& pixmap, std::string& why) {
+  const int depth = session.bitDepth;
+  const int perByte = 8 / depth;
+  const int channels = BytesPerPixel(pixmap.format);
+  for (int y = 0; y < pixmap.height; ++y) {
+    std::uint8_t* row = pixmap.Row(y);
+    for (int x = pixmap.width - 1; x >= 0; --x) {
+      const int shift = 8 - depth * (x % perByte + 1);
+      const int index = (row[x / perByte] >> shift) & ((1 << depth) - 1);
+      if (index >= session.paletteSize) {
+        why = "picture is damaged: a pixel's colour index is past the end of its palette";
+        return false;
+      }
+      std::uint8_t* pixel = row + x * channels;
+      pixel[0] = session.palette[index].red;
+      pixel[1] = session.palette[index].green;
+      pixel[2] = session.palette[index].blue;
+      if (channels == 4) pixel[3] = index < session.paletteAlphaSize ? session.paletteAlpha[index] : 255;
+    }
+  }
   return true;
 }
 
@@ -171,7 +222,11 @@ TPixmapLoader::TResult TPixmapLoaderPNG::LoadPixmap(TStream& stream, std::unique
     return TResult::Failed;
   }
   TPixelFormat format;
+  const bool palette = session.colorType == PNG_COLOR_TYPE_PALETTE;
   switch (session.colorType) {
+    case PNG_COLOR_TYPE_PALETTE:
+      format = session.paletteAlphaSize > 0 ? TPixelFormat::RGBA8888 : TPixelFormat::RGB888;
+      break;
     case PNG_COLOR_TYPE_GRAY: format = TPixelFormat::I8; break;
     case PNG_COLOR_TYPE_GRAY_ALPHA: format = TPixelFormat::IA8; break;
     case PNG_COLOR_TYPE_RGB: format = TPixelFormat::RGB888; break;
@@ -180,7 +235,7 @@ TPixmapLoader::TResult TPixmapLoaderPNG::LoadPixmap(TStream& stream, std::unique
       why = "PNG colour type " + std::to_string(session.colorType) + " is not supported";
       return TResult::Failed;
   }
-  if (session.bitDepth != 8) {
+  if (session.bitDepth != 8 && !palette) {
     why = "PNG bit depth " + std::to_string(session.bitDepth) + " is not supported";
     return TResult::Failed;
   }
@@ -190,7 +245,9 @@ TPixmapLoader::TResult TPixmapLoaderPNG::LoadPixmap(TStream& stream, std::unique
       TPixmap::Create(static_cast<int>(session.width), static_cast<int>(session.height), format, &why,
                       TPixelFill::Unset);
   if (!decoded) return TResult::Failed;
-  if (session.rowBytes != static_cast<std::size_t>(decoded->pitch)) {
+  // A palette picture's packed indices take no more than its pixels.
+  if (palette ? session.rowBytes > static_cast<std::size_t>(decoded->pitch)
+              : session.rowBytes != static_cast<std::size_t>(decoded->pitch)) {
     why = "PNG rows of " + std::to_string(session.rowBytes) + " bytes do not match the picture";
     return TResult::Failed;
   }
@@ -200,6 +257,7 @@ TPixmapLoader::TResult TPixmapLoaderPNG::LoadPixmap(TStream& stream, std::unique
     why = FailureReason(session);
     return TResult::Failed;
   }
+  if (palette && !LookUpPalette(session, *decoded, why)) return TResult::Failed;
   pixmap = std::move(decoded);
   return TResult::Loaded;
 }

@@ -2,6 +2,8 @@
 #include "message_pump.h"
 
 #include "platform/event.h"
+#include "platform/runtime.h"
+#include "platform/win32/errors.h"
 #include "platform/win32/reporting_timer.h"
 #include "thread_block.h"
 
@@ -16,9 +18,20 @@ constexpr SIZE_T kDispatchStackReserve = 1024 * 1024;
 // use and kept in a slot of the system's thread-local storage (the
 // compiler's own thread-local variables are emulated on this target, with
 // a runtime of their own linked into every executable). Never freed: the
-// program's one thread waits until the process ends.
+// program's one thread waits until the process ends. Without a slot (the
+// process has used all the system has) no thread could find its pump
+// again, so the program ends there with the runtime's error, as at any
+// other failure of its start.
+DWORD AllocatePumpSlot() {
+  const DWORD slot = TlsAlloc();
+  if (slot == TLS_OUT_OF_INDEXES) {
+    RaiseRuntimeError("cannot keep the message pump: TlsAlloc failed: " + SystemErrorText(GetLastError()));
+  }
+  return slot;
+}
+
 TMessagePump& ThisThreadsPump() {
-  static const DWORD slot = TlsAlloc();
+  static const DWORD slot = AllocatePumpSlot();
   auto* pump = static_cast<TMessagePump*>(TlsGetValue(slot));
   if (pump == nullptr) {
     pump = new TMessagePump();

@@ -24,6 +24,8 @@ class TPixmapLoader {
 };
 
 // libjpeg, 6b interface: 1- and 3-channel pictures become I8 and RGB888.
+// A picture whose data ends early fails ("picture is truncated"); only a
+// baseline Huffman-coded one that lacks nothing but its end marker loads.
 class TPixmapLoaderJPG : public TPixmapLoader {
  public:
   const char* FormatName() const override { return "JPEG"; }
@@ -31,7 +33,9 @@ class TPixmapLoaderJPG : public TPixmapLoader {
 };
 
 // libpng: grey, grey with alpha, RGB and RGBA of 8 bits per channel, after
-// the expand and strip-16 transforms, become I8, IA8, RGB888 and RGBA8888.
+// the expand and strip-16 transforms, become I8, IA8, RGB888 and RGBA8888;
+// a palette picture becomes RGB888 (RGBA8888 with tRNS), and fails as
+// damaged where a pixel's index is past its palette.
 class TPixmapLoaderPNG : public TPixmapLoader {
  public:
   const char* FormatName() const override { return "PNG"; }
