@@ -29,6 +29,9 @@ struct TBenchStamp {
   LONGLONG firstPresent;   // QPC of the first present; 0 before it
   LONGLONG firstPicture;   // QPC of the first present whose frame holds a picture
   LONGLONG lastPresent;    // QPC of the last present
+  LONG kept;               // frames the platform kept in the window's pixels (platform/win32/gl_driver.h)
+  LONGLONG lastKept;       // QPC when the last of them was done
+  LONGLONG keptCpu;        // the thread's CPU time (100 ns) from the present before each to its end, summed
 };
 
 constexpr wchar_t kBenchStampVariable[] = L"BENCH_STAMP";
@@ -74,6 +77,26 @@ inline void StampPresent(TBenchStamp* stamp, HWND canvas, bool picture, const LO
   if (picture && stamp->firstPicture == 0) stamp->firstPicture = now;
   stamp->lastPresent = now;
   InterlockedIncrement(&stamp->sequence);
+}
+
+// Records one kept frame; cpu: the thread's CPU time (100 ns) it took.
+inline void StampKept(TBenchStamp* stamp, LONGLONG cpu) {
+  const LONGLONG now = BenchNow();
+  InterlockedIncrement(&stamp->sequence);
+  ++stamp->kept;
+  stamp->lastKept = now;
+  stamp->keptCpu += cpu;
+  InterlockedIncrement(&stamp->sequence);
+}
+
+// The calling thread's CPU time so far, kernel and user, in 100 ns units.
+inline LONGLONG ThreadCpu() {
+  FILETIME created, ended, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
+  const auto value = [](const FILETIME& time) {
+    return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+  };
+  return value(kernel) + value(user);
 }
 
 // A consistent copy of the block as it stands.

@@ -2,7 +2,8 @@
 // block, every present of the drawing layer is recorded there with the
 // platform's work counters (see bench_stamp.h), and when the program's own
 // code began (this initialiser runs before main). Installed by a static
-// initialiser, so the program itself is unchanged. A frame holds a picture
+// initialiser, so the program itself is unchanged; so is each frame the
+// platform keeps in the window's pixels. A frame holds a picture
 // when a pixmap was copied into it since the present before.
 #include "bench_stamp.h"
 #include "platform/counters.h"
@@ -12,6 +13,7 @@ namespace {
 
 TBenchStamp* stamp = nullptr;
 std::uint32_t blitsAtLastPresent = 0;
+LONGLONG cpuAtLastPresent = 0;
 
 void RecordPresent(HWND canvas) {
   const TWorkCounters& work = WorkCounters();
@@ -20,7 +22,13 @@ void RecordPresent(HWND canvas) {
                             static_cast<LONG>(work.uploads)};
   StampPresent(stamp, canvas, work.blits != blitsAtLastPresent, counters);
   blitsAtLastPresent = work.blits;
+  cpuAtLastPresent = ThreadCpu();
 }
+
+// The thread waits without CPU time between the present and the copy, so
+// what it spent since the present is the copy's, and the end of the paint's
+// handling before it.
+void RecordKept(HWND) { StampKept(stamp, ThreadCpu() - cpuAtLastPresent); }
 
 struct TInstallPresentStamp {
   TInstallPresentStamp() {
@@ -28,6 +36,7 @@ struct TInstallPresentStamp {
     if (!stamp) return;
     stamp->started = BenchNow();
     SetPresentObserver(RecordPresent);
+    SetKeptObserver(RecordKept);
   }
 } installPresentStamp;
 

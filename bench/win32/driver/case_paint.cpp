@@ -82,6 +82,24 @@ void PaintCase() {
   table.push_back(time);
   table.push_back(conversions);
   table.push_back(uploads);
+
+  // The copy of a frame that stays: each paint's frame left alone until the
+  // platform has kept it in the window's pixels.
+  TRow keptAfter{"killswitch frame kept: its present to the copy done", TUnit::Seconds, {}, {},
+                 "the wait for a frame to stay (no input for a moment) and the copy"};
+  TRow keptCpu{"killswitch frame kept: CPU time per copy", TUnit::Seconds, {}, {},
+               "read back, put into the window with GDI; the thread's time, at its clock's resolution"};
+  for (int round = 0; round < options.scrollRounds; ++round) {
+    const TBenchStamp before = ours.Stamp();
+    InvalidateRect(canvases[0], nullptr, FALSE);
+    const TBenchStamp kept =
+        ours.WaitFor([&](const TBenchStamp& s) { return s.presents > before.presents && s.kept > before.kept; },
+                     kStartMs, "the frame kept");
+    keptAfter.ours.push_back(Elapsed(kept.lastPresent, kept.lastKept));
+    keptCpu.ours.push_back(static_cast<double>(kept.keptCpu - before.keptCpu) / 1e7);
+  }
+  table.push_back(keptAfter);
+  table.push_back(keptCpu);
 }
 
 }  // namespace bench

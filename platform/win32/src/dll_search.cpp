@@ -109,6 +109,8 @@ const char* const kDelayLoadedDlls[] = {"opengl32.dll", "comctl32.dll"};
 
 }  // namespace
 
+HMODULE LoadSystemDll(const char* dll) { return LoadFromSystemFolder(dll); }
+
 void LoadDllsFromSystemFolderOnly() {
   __pfnDliNotifyHook2 = DelayLoadHook;
   if (TSetDefaultDllDirectories* setDefaultDllDirectories = LookUpSetDefaultDllDirectories()) {

@@ -253,6 +253,7 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
 
     case WM_ERASEBKGND:
+      LeaveOutCanvases(hwnd, reinterpret_cast<HDC>(wParam));
       if (EraseBackground(reinterpret_cast<HDC>(wParam))) return 1;
       break;
 

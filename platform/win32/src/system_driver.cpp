@@ -188,7 +188,21 @@ bool SystemProgramFolder(std::wstring* folder) {
 
 bool TWin32SystemDriver::DispatchPending() { return MessagePump().PumpPending(); }
 
-void TWin32SystemDriver::WaitForInput() { MessagePump().WaitForMessages(); }
+// A frame stays once the loop has found nothing to do for a moment: then
+// the canvases' last frames are kept where the system keeps the window's
+// pixels (see KeepCanvasFrames). A frame replaced sooner (scrolling, a
+// burst of moves) is not copied.
+constexpr DWORD kFrameStaysMs = 100;
+
+void TWin32SystemDriver::WaitForInput() {
+  TMessagePump& pump = MessagePump();
+  if (CanvasFramesToKeep()) {
+    if (pump.WaitForMessages(kFrameStaysMs)) return;
+    KeepCanvasFrames();
+    if (CanvasFramesToKeep()) return;  // input came first; back to the loop
+  }
+  pump.WaitForMessages();
+}
 
 // Read at the user's request (a hotkey press), while the thread has the
 // right to the foreground that the system gives with it: the thread's
