@@ -173,9 +173,17 @@ TEST_F(KillSwitchUncovered, WholeAgainOnceOKIsPressed) {
   PressOKAndExpectWholeAgain(box, "OK pressed");
 }
 
-// While the box is open, the parts of the window the two consoles lay over
-// show the canvas again: all of it but the box.
-TEST_F(KillSwitchUncovered, WholeBesideTheBoxWhileItIsOpen) {
+// While the box is open, the parts of the window the two consoles (and the
+// game's window, where one ran) lay over show the canvas again: all of it
+// but the box.
+class KillSwitchBoxOpen : public KillSwitchUncovered, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KillSwitchBoxOpen, WholeBesideTheBoxWhileItIsOpen) {
+  TGameFolder games;
+  wintest::TProcess game;
+  if (GetParam()) {
+    ASSERT_NE(games.Start(L"EliteDangerous64.exe", &game), nullptr);
+  }
   ULONGLONG shownAt = 0;
   HWND box = KillAndWaitForTheBox(&shownAt);
   ASSERT_NE(box, nullptr);
@@ -184,6 +192,11 @@ TEST_F(KillSwitchUncovered, WholeBesideTheBoxWhileItIsOpen) {
   ExpectWholeAgain(shownAt, "the box shown (its own area left out)", boxRect);
   PressOKAndExpectWholeAgain(box, "OK pressed");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kill, KillSwitchBoxOpen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "GameRunning" : "NoGame");
+                         });
 
 // Alt+P and OK, round after round, with every processor the test may use
 // kept busy by another process: whole again after each OK.
