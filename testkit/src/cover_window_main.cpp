@@ -5,7 +5,8 @@
 // Shows the window, sets the event <events>-shown, and keeps it there until
 // <events>-go is set; then destroys it or moves it off to the screen's
 // right edge, and sets <events>-gone once that call has returned. A window
-// moved away stays until the process is ended.
+// moved away stays until the process is ended, or a minute goes by with
+// nothing to do (a test that died leaves none for long).
 #include <windows.h>
 
 #include <cwchar>
@@ -36,7 +37,7 @@ int wmain(int argc, wchar_t** argv) {
   SetEvent(shown);
   bool moved = false;
   for (;;) {
-    const DWORD waited = MsgWaitForMultipleObjects(1, &go, FALSE, moved ? INFINITE : 60000, QS_ALLINPUT);
+    const DWORD waited = MsgWaitForMultipleObjects(1, &go, FALSE, 60000, QS_ALLINPUT);
     if (waited == WAIT_OBJECT_0 && !moved) {
       if (closed) {
         DestroyWindow(window);

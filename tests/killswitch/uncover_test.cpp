@@ -115,9 +115,9 @@ class KillSwitchUncovered : public ::testing::Test {
     if (!late.empty()) ADD_FAILURE() << after << ", " << late;
   }
 
-  // Alt+P with no game running: the two taskkill consoles come and go, then
-  // the box over the window says so; returns it once the screen shows it,
-  // and when.
+  // Alt+P: the two taskkill consoles come and go, then the box over the
+  // window says what was done; returns it once the screen shows it, and
+  // when.
   HWND KillAndWaitForTheBox(ULONGLONG* shownAt) {
     const std::vector<HWND> known = app.MessageBoxes();
     PressWithAlt(0x50);
