@@ -371,8 +371,9 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
     ExpectPaintedAt(app, before, 100, 0);
   }
 
-  // A window of the test's own over the canvas, then gone: the canvas is
-  // presented again, and the screen shows it.
+  // A window of the test's own over the canvas, then gone: the screen shows
+  // the canvas again (what the system kept of it, or a new present), and
+  // its last frame is still the scrolled picture.
   ASSERT_TRUE(app.Quiet());
   before = app.Frames();
   RECT canvas;
@@ -389,7 +390,7 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
   DestroyWindow(cover);
   expectWholeAgain("uncovered");
   SCOPED_TRACE("uncovered");
-  ExpectPaintedAt(app, before, 100, 0);
+  ExpectPaintedAt(app, before - 1, 100, 0);
 }
 
 // A window lies over the viewport for a while and goes
@@ -462,15 +463,14 @@ TEST(CanvasScrollWindow, PictureShowsOnTheScreen) {
   TViewportOnScreen screen;
   const bool matches = wintest::WaitUntil([&] { return screen.Matches(app); }, 3000);
   ASSERT_GT(screen.shown, 200L * 150L) << "the viewport shows little of the canvas";
+  // NOTE: Debian 12's Wine 8.0 never brings OpenGL drawn into a child
+  // window to the screen (each child window's DC gets X drawable 0); there
+  // the viewport shows the frame the drawing layer kept in the window's
+  // pixels once it stayed (platform/win32/gl_driver.h), where Wine 10.0,
+  // Windows and Wine 8.0 with the X11 driver rebuilt without that change
+  // show the present itself.
   if (!wintest::CanvasesReachScreen()) {
-    // NOTE: Debian 12's Wine 8.0 never brings OpenGL drawn into a child
-    // window to the screen (each child window's DC gets X drawable 0), so
-    // there the viewport stays empty: the tests read the canvas's frames
-    // instead. Wine 10.0, Windows and Wine 8.0 with the X11 driver rebuilt
-    // without that change show the picture.
-    RecordProperty("wine_child_gl", "the canvas does not reach the screen under this Wine 8.0");
-    EXPECT_FALSE(matches) << "Wine 8.0 shows the canvas on the screen now";
-    return;
+    RecordProperty("wine_child_gl", "the present does not reach the screen under this Wine 8.0; its kept copy does");
   }
   EXPECT_TRUE(matches) << screen.wrong << " of " << screen.shown
                        << " pixels of the viewport differ from the canvas";

@@ -558,20 +558,25 @@ bool CanvasFramesToKeep() {
   return false;
 }
 
-void KeepCanvasFrames() {
+void KeepCanvasFrames(TKeep which) {
   TGraphicsDriver* driver = Win32State().graphics;
   if (driver == nullptr) return;
   const bool keep = !SystemKeepsWindowPixels();
   // A copy: an observer may make or free a context.
   const std::vector<TGLGraphics*> live = TGLGraphics::Live();
   for (TGLGraphics* graphics : live) {
-    if (graphics->frameKept) continue;
+    if (graphics->frameKept && which != TKeep::AllAgain) continue;
     // Input that came meanwhile goes first; the frame is kept at the next
     // turn that finds nothing waiting.
-    if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) return;
+    if (which == TKeep::WhenIdle && HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) return;
     graphics->frameKept = true;
     if (keep && IsWindowVisible(graphics->Window())) driver->KeepLastFrame(graphics);
   }
+  // NOTE: Wine puts what a window's surface got on the screen when the
+  // thread next looks for input and finds none of the kinds it asks about;
+  // GetQueueStatus asking about none is such a look. On Windows it only
+  // answers 0.
+  if (which == TKeep::AllAgain) GetQueueStatus(0);
 }
 
 void LeaveOutCanvases(HWND parent, HDC dc) {

@@ -41,7 +41,12 @@ void PresentCanvasesAgain(HWND topLevel);
 // that found nothing waiting; KeepCanvasFrames copies them (the system
 // driver's wait for input, after a moment with no input).
 bool CanvasFramesToKeep();
-void KeepCanvasFrames();
+enum class TKeep {
+  WhenIdle,  // those not kept yet, as long as no input waits
+  Now,       // those not kept yet (before a box opens over them)
+  AllAgain,  // every canvas's, and on the screen at once (a box going)
+};
+void KeepCanvasFrames(TKeep which);
 
 // The extended style a canvas window is made with: under Wine
 // WS_EX_TRANSPARENT, without which Wine leaves the part of its top-level
