@@ -31,7 +31,7 @@ struct TBenchStamp {
   LONGLONG lastPresent;    // QPC of the last present
   LONG kept;               // frames the platform kept in the window's pixels (platform/win32/gl_driver.h)
   LONGLONG lastKept;       // QPC when the last of them was done
-  LONGLONG keptCpu;        // the thread's CPU time (100 ns) from the present before each to its end, summed
+  LONGLONG keptStarted;    // QPC when the last of them began (the read-back)
 };
 
 constexpr wchar_t kBenchStampVariable[] = L"BENCH_STAMP";
@@ -79,24 +79,17 @@ inline void StampPresent(TBenchStamp* stamp, HWND canvas, bool picture, const LO
   InterlockedIncrement(&stamp->sequence);
 }
 
-// Records one kept frame; cpu: the thread's CPU time (100 ns) it took.
-inline void StampKept(TBenchStamp* stamp, LONGLONG cpu) {
+// Records the beginning (done false) or the end of a kept frame's copy.
+inline void StampKept(TBenchStamp* stamp, bool done) {
   const LONGLONG now = BenchNow();
   InterlockedIncrement(&stamp->sequence);
-  ++stamp->kept;
-  stamp->lastKept = now;
-  stamp->keptCpu += cpu;
+  if (done) {
+    ++stamp->kept;
+    stamp->lastKept = now;
+  } else {
+    stamp->keptStarted = now;
+  }
   InterlockedIncrement(&stamp->sequence);
-}
-
-// The calling thread's CPU time so far, kernel and user, in 100 ns units.
-inline LONGLONG ThreadCpu() {
-  FILETIME created, ended, kernel, user;
-  if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
-  const auto value = [](const FILETIME& time) {
-    return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-  };
-  return value(kernel) + value(user);
 }
 
 // A consistent copy of the block as it stands.

@@ -13,7 +13,6 @@ namespace {
 
 TBenchStamp* stamp = nullptr;
 std::uint32_t blitsAtLastPresent = 0;
-LONGLONG cpuAtLastPresent = 0;
 
 void RecordPresent(HWND canvas) {
   const TWorkCounters& work = WorkCounters();
@@ -22,13 +21,9 @@ void RecordPresent(HWND canvas) {
                             static_cast<LONG>(work.uploads)};
   StampPresent(stamp, canvas, work.blits != blitsAtLastPresent, counters);
   blitsAtLastPresent = work.blits;
-  cpuAtLastPresent = ThreadCpu();
 }
 
-// The thread waits without CPU time between the present and the copy, so
-// what it spent since the present is the copy's, and the end of the paint's
-// handling before it.
-void RecordKept(HWND) { StampKept(stamp, ThreadCpu() - cpuAtLastPresent); }
+void RecordKept(HWND, bool done) { StampKept(stamp, done); }
 
 struct TInstallPresentStamp {
   TInstallPresentStamp() {

@@ -159,7 +159,7 @@ TEST_F(CanvasGraphicsTest, ShownAgainACanvasStillGetsItsPaint) {
 // under Wine (whatever Wine says of composition), each frame once. The
 // counter: the drawing layer's copies; a frame kept costs no present.
 int keptSeen = 0;
-void CountKept(HWND) { ++keptSeen; }
+void CountKept(HWND, bool done) { keptSeen += done ? 1 : 0; }
 
 TEST_F(CanvasGraphicsTest, APresentedFrameIsKeptOnce) {
   TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);

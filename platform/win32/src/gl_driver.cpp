@@ -294,6 +294,8 @@ void PutBeneath(TGLGraphics& graphics) {
   const int width = graphics.Width();
   const int height = graphics.Height();
   if (width <= 0 || height <= 0) return;
+  const TKeptObserver observer = Win32State().keptObserver;
+  if (observer) observer(window, false);
   HDC dc = GetDCEx(window, nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_CLIPCHILDREN);
   if (dc == nullptr) return;
   // The client area's place in the window (a canvas with a border).
@@ -328,7 +330,7 @@ void PutBeneath(TGLGraphics& graphics) {
     ++WorkCounters().framesKept;
   }
   ReleaseDC(window, dc);
-  if (Win32State().keptObserver) Win32State().keptObserver(window);
+  if (observer) observer(window, true);
 }
 
 class TGLDriver : public TGraphicsDriver {
@@ -591,7 +593,7 @@ void LeaveOutCanvases(HWND parent, HDC dc) {
   }
 }
 
-void SetKeptObserver(TPresentObserver observer) { Win32State().keptObserver = observer; }
+void SetKeptObserver(TKeptObserver observer) { Win32State().keptObserver = observer; }
 
 void SetFrameObserver(TFrameObserver observer) { Win32State().frameObserver = observer; }
 void SetPresentObserver(TPresentObserver observer) { Win32State().presentObserver = observer; }

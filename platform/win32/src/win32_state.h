@@ -28,7 +28,7 @@ struct TWin32State {
 
   TFrameObserver frameObserver = nullptr;
   TPresentObserver presentObserver = nullptr;
-  TPresentObserver keptObserver = nullptr;
+  TKeptObserver keptObserver = nullptr;
   TTextureLimits textureLimits;  // narrowed only by tests
 
   // A session end is asked of every top-level window; one AppTerminate is

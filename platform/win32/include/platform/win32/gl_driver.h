@@ -57,9 +57,10 @@ void KeepCanvasFrames(TKeep which);
 DWORD CanvasExtendedStyle();
 void LeaveOutCanvases(HWND parent, HDC dc);
 
-// Called with the canvas window right after its frame was kept, for
-// instruments (benchmarks).
-void SetKeptObserver(void (*observer)(HWND canvas));
+// Called with the canvas window as the copy of its frame begins (done
+// false) and once it is done (true), for instruments (benchmarks).
+using TKeptObserver = void (*)(HWND canvas, bool done);
+void SetKeptObserver(TKeptObserver observer);
 
 // Called with the canvas window and its back buffer (RGBA8888, top row first,
 // alpha 255), read just before each present. Only tests install one: with
