@@ -29,6 +29,9 @@ struct TBenchStamp {
   LONGLONG firstPresent;   // QPC of the first present; 0 before it
   LONGLONG firstPicture;   // QPC of the first present whose frame holds a picture
   LONGLONG lastPresent;    // QPC of the last present
+  LONG kept;               // frames the platform kept in the window's pixels (platform/win32/gl_driver.h)
+  LONGLONG lastKept;       // QPC when the last of them was done
+  LONGLONG keptStarted;    // QPC when the last of them began (the read-back)
 };
 
 constexpr wchar_t kBenchStampVariable[] = L"BENCH_STAMP";
@@ -73,6 +76,19 @@ inline void StampPresent(TBenchStamp* stamp, HWND canvas, bool picture, const LO
   if (stamp->firstPresent == 0) stamp->firstPresent = now;
   if (picture && stamp->firstPicture == 0) stamp->firstPicture = now;
   stamp->lastPresent = now;
+  InterlockedIncrement(&stamp->sequence);
+}
+
+// Records the beginning (done false) or the end of a kept frame's copy.
+inline void StampKept(TBenchStamp* stamp, bool done) {
+  const LONGLONG now = BenchNow();
+  InterlockedIncrement(&stamp->sequence);
+  if (done) {
+    ++stamp->kept;
+    stamp->lastKept = now;
+  } else {
+    stamp->keptStarted = now;
+  }
   InterlockedIncrement(&stamp->sequence);
 }
 

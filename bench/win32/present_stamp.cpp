@@ -2,7 +2,8 @@
 // block, every present of the drawing layer is recorded there with the
 // platform's work counters (see bench_stamp.h), and when the program's own
 // code began (this initialiser runs before main). Installed by a static
-// initialiser, so the program itself is unchanged. A frame holds a picture
+// initialiser, so the program itself is unchanged; so is each frame the
+// platform keeps in the window's pixels. A frame holds a picture
 // when a pixmap was copied into it since the present before.
 #include "bench_stamp.h"
 #include "platform/counters.h"
@@ -22,12 +23,15 @@ void RecordPresent(HWND canvas) {
   blitsAtLastPresent = work.blits;
 }
 
+void RecordKept(HWND, bool done) { StampKept(stamp, done); }
+
 struct TInstallPresentStamp {
   TInstallPresentStamp() {
     stamp = OpenBenchStamp();
     if (!stamp) return;
     stamp->started = BenchNow();
     SetPresentObserver(RecordPresent);
+    SetKeptObserver(RecordKept);
   }
 } installPresentStamp;
 

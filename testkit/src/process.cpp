@@ -94,4 +94,19 @@ void Kill(const TProcess& process) {
   if (process.handle) TerminateProcess(process.handle, 0xDEAD);
 }
 
+TBusyProcess::TBusyProcess() : process_(StartProgram(BesideTests(L"busy_loop.exe"), L"", L"")) {}
+
+TBusyProcess::~TBusyProcess() {
+  if (!process_) return;
+  Kill(process_);
+  WaitForSingleObject(process_.handle, 5000);
+  CloseHandle(process_.handle);
+}
+
+std::string TBusyProcess::Started() const {
+  if (!process_) return "busy_loop.exe did not start: error " + std::to_string(process_.error);
+  if (WaitForSingleObject(process_.handle, 0) != WAIT_TIMEOUT) return "busy_loop.exe has ended";
+  return "";
+}
+
 }  // namespace wintest

@@ -111,4 +111,16 @@ bool CanvasesReachScreen() {
   return length == 5 && std::wstring(value, length) == L"shown";
 }
 
+std::string WaitWholeAgain(const std::function<bool()>& whole, const std::function<std::string()>& describe,
+                           ULONGLONG since, DWORD withinMs, DWORD reportMs) {
+  const ULONGLONG limit = since + withinMs;
+  const ULONGLONG now = GetTickCount64();
+  if (WaitUntil(whole, now < limit ? static_cast<DWORD>(limit - now) : 0)) return "";
+  const std::string atLimit = describe();
+  const bool later = WaitUntil(whole, reportMs);
+  return std::to_string(withinMs) + " ms later " + atLimit + "; " +
+         (later ? "whole again after " + std::to_string(GetTickCount64() - since) + " ms"
+                : "not whole again within " + std::to_string(reportMs) + " ms more either");
+}
+
 }  // namespace wintest

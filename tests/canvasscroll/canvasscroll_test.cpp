@@ -15,6 +15,7 @@
 #include <string>
 
 #include "testkit/canvasscroll_driver.h"
+#include "testkit/cover.h"
 #include "testkit/input.h"
 #include "testkit/process.h"
 #include "testkit/screen.h"
@@ -370,8 +371,9 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
     ExpectPaintedAt(app, before, 100, 0);
   }
 
-  // A window of the test's own over the canvas, then gone: the canvas is
-  // presented again, and the screen shows it.
+  // A window of the test's own over the canvas, then gone: the screen shows
+  // the canvas again (what the system kept of it, or a new present), and
+  // its last frame is still the scrolled picture.
   ASSERT_TRUE(app.Quiet());
   before = app.Frames();
   RECT canvas;
@@ -388,8 +390,63 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
   DestroyWindow(cover);
   expectWholeAgain("uncovered");
   SCOPED_TRACE("uncovered");
-  ExpectPaintedAt(app, before, 100, 0);
+  ExpectPaintedAt(app, before - 1, 100, 0);
 }
+
+// A window lies over the viewport for a while and goes
+// (wintest::kCoverCases: the test's own, another program's, a native X
+// window; closed or moved away, having taken the activation or not): soon
+// after, the screen shows the scrolled picture there again, though the
+// program may hear nothing of it.
+class CanvasScrollCovered : public ::testing::TestWithParam<wintest::TCoverCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.Start(L"coords.png", true));
+    ASSERT_TRUE(app.FindWindows());
+    ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_THUMBPOSITION, 100));
+    ASSERT_EQ(app.Settle(), StatusFor(100, 0));
+    ASSERT_TRUE(app.Quiet());
+    if (!wintest::CanvasesReachScreen()) GTEST_SKIP() << "this Wine does not bring a child window's OpenGL to the screen";
+    ASSERT_TRUE(wintest::WaitUntil([&] { return screen.Matches(app); }, 3000))
+        << screen.wrong << " of " << screen.shown << " pixels of the viewport differ from the canvas at first";
+  }
+
+  TCanvasScroll app;
+  TViewportOnScreen screen;
+};
+
+TEST_P(CanvasScrollCovered, WholeAgainOnceTheWindowAboveGoes) {
+  constexpr DWORD kShowMs = 5000;
+  RECT canvas, view, visible;
+  GetWindowRect(app.canvas, &canvas);
+  GetClientRect(app.panel, &view);
+  MapWindowPoints(app.panel, nullptr, reinterpret_cast<POINT*>(&view), 2);
+  ASSERT_TRUE(IntersectRect(&visible, &canvas, &view));
+  // Over the middle of the viewport.
+  const RECT over = {visible.left + 60, visible.top + 60, visible.right - 60, visible.bottom - 60};
+  const std::string unavailable = wintest::TCover::Unavailable(GetParam());
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  wintest::TCover cover;
+  ASSERT_EQ(cover.Show(GetParam(), over), "");
+  ASSERT_TRUE(wintest::PumpUntil([&] { return !screen.Matches(app) && screen.shown > 0; }, kShowMs))
+      << "the cover never showed on the screen";
+  wintest::PumpUntil([] { return false; }, 1000);
+  ASSERT_EQ(cover.Go(), "");
+  const std::string late = wintest::WaitWholeAgain(
+      [&] { return screen.Matches(app); },
+      [&] {
+        return std::to_string(screen.wrong) + " of " + std::to_string(screen.shown) +
+               " pixels of the viewport still differ from the canvas on the screen";
+      },
+      GetTickCount64());
+  EXPECT_EQ(late, "") << "the window above gone";
+  EXPECT_EQ(WaitForSingleObject(app.Process().handle, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the program ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(AnotherWindow, CanvasScrollCovered, ::testing::ValuesIn(wintest::kCoverCases),
+                         [](const ::testing::TestParamInfo<wintest::TCoverCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // What a person sees: the viewport on the screen shows the canvas's picture,
 // scrolled.
@@ -406,15 +463,14 @@ TEST(CanvasScrollWindow, PictureShowsOnTheScreen) {
   TViewportOnScreen screen;
   const bool matches = wintest::WaitUntil([&] { return screen.Matches(app); }, 3000);
   ASSERT_GT(screen.shown, 200L * 150L) << "the viewport shows little of the canvas";
+  // NOTE: Debian 12's Wine 8.0 never brings OpenGL drawn into a child
+  // window to the screen (each child window's DC gets X drawable 0); there
+  // the viewport shows the frame the drawing layer kept in the window's
+  // pixels once it stayed (platform/win32/gl_driver.h), where Wine 10.0,
+  // Windows and Wine 8.0 with the X11 driver rebuilt without that change
+  // show the present itself.
   if (!wintest::CanvasesReachScreen()) {
-    // NOTE: Debian 12's Wine 8.0 never brings OpenGL drawn into a child
-    // window to the screen (each child window's DC gets X drawable 0), so
-    // there the viewport stays empty: the tests read the canvas's frames
-    // instead. Wine 10.0, Windows and Wine 8.0 with the X11 driver rebuilt
-    // without that change show the picture.
-    RecordProperty("wine_child_gl", "the canvas does not reach the screen under this Wine 8.0");
-    EXPECT_FALSE(matches) << "Wine 8.0 shows the canvas on the screen now";
-    return;
+    RecordProperty("wine_child_gl", "the present does not reach the screen under this Wine 8.0; its kept copy does");
   }
   EXPECT_TRUE(matches) << screen.wrong << " of " << screen.shown
                        << " pixels of the viewport differ from the canvas";

@@ -47,6 +47,7 @@ class TRecordingDriver : public TGraphicsDriver {
   }
   void Present(int sync) override { calls.push_back("present " + std::to_string(sync)); }
   void PresentAgainOnly(int sync) override { calls.push_back("present again " + std::to_string(sync)); }
+  void KeepFrame() override { calls.push_back("keep"); }
 };
 
 std::unique_ptr<TPixmap> Grey(int value) {
@@ -169,6 +170,37 @@ TEST(GraphicsFrame, PresentAgainWaitsForTheFrameBeingDrawn) {
   driver.calls.clear();
   driver.PresentAgain(&drawn);
   EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff808080 at 5,5", "blit ff808080 at 9,9", "present again -1"}));
+
+// The last frame drawn again for the backend to keep a copy of: not a
+// present, nor copies of the frames' own; the program's current context
+// stays current. Nothing before a first present, nor over a frame that is
+// being drawn.
+TEST(GraphicsFrame, KeepLastFrameRedrawsItWithoutPresenting) {
+  TRecordingDriver driver;
+  TTestGraphics kept;
+  TTestGraphics other;
+  const auto splash = Grey(0x40);
+  driver.KeepLastFrame(&kept);
+  driver.SetGraphics(&kept);
+  driver.DrawPixmap(*splash, 3, 4);
+  driver.KeepLastFrame(&kept);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 3,4"}));
+  driver.Flip(0);
+
+  for (TTestGraphics* current : {&other, &kept, static_cast<TTestGraphics*>(nullptr)}) {
+    driver.SetGraphics(current);
+    driver.calls.clear();
+    const TWorkCounters before = WorkCounters();
+    driver.KeepLastFrame(&kept);
+    EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 3,4", "keep"}));
+    EXPECT_EQ(driver.CurrentGraphics(), current);
+    EXPECT_EQ(WorkCounters().blits, before.blits);
+    EXPECT_EQ(WorkCounters().presents, before.presents);
+  }
+  driver.calls.clear();
+  driver.KeepLastFrame(&other);  // presented nothing yet
+  driver.KeepLastFrame(nullptr);
+  EXPECT_TRUE(driver.calls.empty());
 }
 
 TEST(GraphicsFrame, DrawAfterAPresentStartsANewFrame) {

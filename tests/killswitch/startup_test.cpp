@@ -57,7 +57,10 @@ TEST_F(KillSwitchStartup, CanvasCoversTheWindowAndHoldsTheCloseButton) {
   EXPECT_EQ(canvas.bottom - canvas.top, 330);
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.canvas, GWL_STYLE)),
             static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS));
-  EXPECT_EQ(GetWindowLongW(app.canvas, GWL_EXSTYLE), 0);
+  // Under Wine the canvas is transparent, so that Wine keeps the window's
+  // pixels beneath it (platform/win32/gl_driver.h).
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.canvas, GWL_EXSTYLE)),
+            static_cast<DWORD>(wintest::IsWine() ? WS_EX_TRANSPARENT : 0));
 
   const RECT button = RectInParent(app.button);
   EXPECT_EQ(button.left, 240);

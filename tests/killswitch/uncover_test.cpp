@@ -1,9 +1,11 @@
 // killswitch's window as a person sees it once something that lay over it
-// has gone: a kill's box and the taskkill consoles once OK is pressed, or a
-// window of another program. Read from the screen (the screen DC), where
-// the canvas shows the splash picture at its top-left and black below and
-// right of it; soon after (kWholeAgainMs) the screen shows that again,
-// pixel for pixel wherever the canvas is visible.
+// has gone: the taskkill consoles while the kill's box is open, the box once
+// OK is pressed (also with other work on the machine), a window of this
+// test, of another program or a native X window, or the window's own
+// minimising. Read from the screen (the screen DC), where the canvas shows
+// the splash picture at its top-left and black below and right of it; soon
+// after (kWholeAgainMs) the screen shows that again, pixel for pixel
+// wherever the canvas is visible.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "testkit/cover.h"
 #include "testkit/input.h"
 #include "testkit/killswitch_driver.h"
 #include "testkit/process.h"
@@ -67,15 +71,16 @@ class KillSwitchUncovered : public ::testing::Test {
     }
   }
 
-  // Whether the screen shows the canvas's picture; counts what differs.
-  bool Whole() {
+  // Whether the screen shows the canvas's picture, but in `except` (screen
+  // coordinates); counts what differs.
+  bool Whole(const RECT& except = {}) {
     wintest::TPpmImage image;
     shown = wrong = 0;
     if (!wintest::ReadScreen(visible, image)) return false;
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
         const POINT at = {visible.left + x, visible.top + y};
-        if (PtInRect(&button, at)) continue;
+        if (PtInRect(&button, at) || PtInRect(&except, at)) continue;
         const int cx = at.x - canvasOrigin.x;
         const int cy = at.y - canvasOrigin.y;
         const std::uint32_t expected = cx < splash->width && cy < splash->height
@@ -94,18 +99,61 @@ class KillSwitchUncovered : public ::testing::Test {
     return IntersectRect(&common, &rect, &visible) != 0;
   }
 
-  // Expects the screen whole again within kWholeAgainMs of `since`; when
-  // it is not, says when it was, or that it was not within kReportMs.
-  void ExpectWholeAgain(ULONGLONG since, const char* after) {
-    if (wintest::WaitUntil([&] { return Whole(); }, kWholeAgainMs)) return;
-    const long wrongAtLimit = wrong;
-    char colour[16];
-    std::snprintf(colour, sizeof colour, "%06x", static_cast<unsigned>(firstWrong));
-    const bool later = wintest::WaitUntil([&] { return Whole(); }, kReportMs);
-    ADD_FAILURE() << after << ", " << kWholeAgainMs << " ms later " << wrongAtLimit << " of " << shown
-                  << " pixels of the canvas still differ on the screen (the first is 0x" << colour << ", BGR); "
-                  << (later ? "whole again after " + std::to_string(GetTickCount64() - since) + " ms"
-                            : "not whole again within " + std::to_string(kReportMs) + " ms either");
+  // Expects the screen whole again (but in except) within kWholeAgainMs of
+  // `since`; when it is not, says when it was, or that it was not within
+  // kReportMs.
+  void ExpectWholeAgain(ULONGLONG since, const std::string& after, const RECT& except = {}) {
+    const std::string late = wintest::WaitWholeAgain(
+        [&] { return Whole(except); },
+        [&] {
+          char colour[16];
+          std::snprintf(colour, sizeof colour, "%06x", static_cast<unsigned>(firstWrong));
+          return std::to_string(wrong) + " of " + std::to_string(shown) +
+                 " pixels of the canvas still differ on the screen (the first is 0x" + colour + ", BGR)";
+        },
+        since, kWholeAgainMs, kReportMs);
+    if (!late.empty()) ADD_FAILURE() << after << ", " << late;
+  }
+
+  // Alt+P: the two taskkill consoles come and go, then the box over the
+  // window says what was done; returns it once the screen shows it, and
+  // when.
+  HWND KillAndWaitForTheBox(ULONGLONG* shownAt) {
+    const std::vector<HWND> known = app.MessageBoxes();
+    PressWithAlt(0x50);
+    HWND box = app.WaitNewMessageBox(known, kStepMs);
+    if (!box) {
+      ADD_FAILURE() << "no box after Alt+P";
+      return nullptr;
+    }
+    const std::string seen = wintest::WaitShownOnScreen(box, kShowMs);
+    *shownAt = GetTickCount64();
+    if (!seen.empty()) {
+      ADD_FAILURE() << "the box is not seen on the screen: " << seen;
+      return nullptr;
+    }
+    RECT boxRect;
+    GetWindowRect(box, &boxRect);
+    if (!OverCanvas(boxRect)) {
+      ADD_FAILURE() << "the box does not lie over the canvas";
+      return nullptr;
+    }
+    return box;
+  }
+
+  // OK clicked as a person clicks it; the screen then whole again, and the
+  // box gone.
+  void PressOKAndExpectWholeAgain(HWND box, const std::string& after) {
+    const HWND ok = GetDlgItem(box, IDOK);
+    ASSERT_NE(ok, nullptr);
+    const POINT at = CentreOnScreen(ok);
+    const ULONGLONG pressed = GetTickCount64();
+    wintest::SendOne(Mouse(at, 0));
+    wintest::SendOne(Mouse(at, MOUSEEVENTF_LEFTDOWN));
+    wintest::SendOne(Mouse(at, MOUSEEVENTF_LEFTUP));
+    ExpectWholeAgain(pressed, after);
+    EXPECT_TRUE(wintest::WaitUntil([&] { return !IsWindow(box); }, kStepMs)) << "the box did not close";
+    EXPECT_TRUE(app.Running());
   }
 
   std::unique_ptr<TPixmap> splash;
@@ -118,82 +166,93 @@ class KillSwitchUncovered : public ::testing::Test {
   std::uint32_t firstWrong = 0;
 };
 
-// Alt+P with no game running: the two taskkill consoles come and go, then
-// the box over the window says so; OK clicked as a person clicks it.
 TEST_F(KillSwitchUncovered, WholeAgainOnceOKIsPressed) {
-  PressWithAlt(0x50);
-  HWND box = app.WaitNewMessageBox({}, kStepMs);
-  ASSERT_NE(box, nullptr) << "no box after Alt+P";
-  ASSERT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
+  ULONGLONG shownAt = 0;
+  HWND box = KillAndWaitForTheBox(&shownAt);
+  ASSERT_NE(box, nullptr);
+  PressOKAndExpectWholeAgain(box, "OK pressed");
+}
+
+// While the box is open, the parts of the window the two consoles (and the
+// game's window, where one ran) lay over show the canvas again: all of it
+// but the box.
+class KillSwitchBoxOpen : public KillSwitchUncovered, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KillSwitchBoxOpen, WholeBesideTheBoxWhileItIsOpen) {
+  TGameFolder games;
+  wintest::TProcess game;
+  if (GetParam()) {
+    ASSERT_NE(games.Start(L"EliteDangerous64.exe", &game), nullptr);
+  }
+  ULONGLONG shownAt = 0;
+  HWND box = KillAndWaitForTheBox(&shownAt);
+  ASSERT_NE(box, nullptr);
   RECT boxRect;
   GetWindowRect(box, &boxRect);
-  ASSERT_TRUE(OverCanvas(boxRect)) << "the box does not lie over the canvas";
+  ExpectWholeAgain(shownAt, "the box shown (its own area left out)", boxRect);
+  PressOKAndExpectWholeAgain(box, "OK pressed");
+}
 
-  const HWND ok = GetDlgItem(box, IDOK);
-  ASSERT_NE(ok, nullptr);
-  const POINT at = CentreOnScreen(ok);
-  const ULONGLONG pressed = GetTickCount64();
-  wintest::SendOne(Mouse(at, 0));
-  wintest::SendOne(Mouse(at, MOUSEEVENTF_LEFTDOWN));
-  wintest::SendOne(Mouse(at, MOUSEEVENTF_LEFTUP));
-  ExpectWholeAgain(pressed, "OK pressed");
-  EXPECT_TRUE(wintest::WaitUntil([&] { return !IsWindow(box); }, kStepMs)) << "the box did not close";
+INSTANTIATE_TEST_SUITE_P(Kill, KillSwitchBoxOpen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "GameRunning" : "NoGame");
+                         });
+
+// Alt+P and OK, round after round, with every processor the test may use
+// kept busy by another process: whole again after each OK.
+TEST_F(KillSwitchUncovered, WholeAgainAfterEachOKBesideABusyProcess) {
+  wintest::TBusyProcess busy;
+  ASSERT_EQ(busy.Started(), "");
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ULONGLONG shownAt = 0;
+    HWND box = KillAndWaitForTheBox(&shownAt);
+    ASSERT_NE(box, nullptr);
+    PressOKAndExpectWholeAgain(box, "OK pressed in round " + std::to_string(round));
+    ASSERT_EQ(busy.Started(), "");
+  }
+}
+
+// Minimised and restored: the screen shows the canvas again.
+TEST_F(KillSwitchUncovered, WholeAgainOnceRestored) {
+  ShowWindow(app.window, SW_MINIMIZE);
+  ASSERT_TRUE(wintest::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, kShowMs));
+  // (Off the screen, where the system takes a minimised window off it.)
+  wintest::WaitUntil([&] { return !Whole(); }, 2000);
+  const ULONGLONG restored = GetTickCount64();
+  ShowWindow(app.window, SW_RESTORE);
+  ExpectWholeAgain(restored, "restored");
+  EXPECT_FALSE(IsIconic(app.window));
   EXPECT_TRUE(app.Running());
 }
 
-// A window of another program (this test's) lies over the canvas for a
-// while and goes, having taken the activation or not.
-struct TCover {
-  const char* name;
-  DWORD style;
-  DWORD extendedStyle;
-  int show;
-  bool destroyed;  // or moved away
-};
-
-class KillSwitchCovered : public KillSwitchUncovered, public ::testing::WithParamInterface<TCover> {};
-
-const TCover kCovers[] = {
-    {"Framed", WS_OVERLAPPEDWINDOW, 0, SW_SHOW, true},
-    {"FramedMovedAway", WS_OVERLAPPEDWINDOW, 0, SW_SHOW, false},
-    {"TopMost", WS_POPUP, WS_EX_TOPMOST, SW_SHOW, true},
-    {"NotActivated", WS_POPUP, WS_EX_TOPMOST | WS_EX_NOACTIVATE, SW_SHOWNOACTIVATE, true},
-};
+// A window lies over the canvas for a while and goes (wintest::kCoverCases:
+// the test's own, another program's, a native X window; closed or moved
+// away, having taken the activation or not).
+class KillSwitchCovered : public KillSwitchUncovered,
+                          public ::testing::WithParamInterface<wintest::TCoverCase> {};
 
 TEST_P(KillSwitchCovered, WholeAgainOnceTheWindowAboveGoes) {
-  const TCover& cover = GetParam();
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
-  windowClass.lpszClassName = L"KillSwitchCover";
-  RegisterClassW(&windowClass);
   // Over the middle of the canvas, the "Close" button included.
   const RECT over = {visible.left + 100, visible.top + 60, visible.right - 100, visible.bottom - 40};
-  HWND window = CreateWindowExW(cover.extendedStyle, L"KillSwitchCover", L"", cover.style, over.left, over.top,
-                                over.right - over.left, over.bottom - over.top, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-  ShowWindow(window, cover.show);
-  UpdateWindow(window);
+  const std::string unavailable = wintest::TCover::Unavailable(GetParam());
+  if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+  wintest::TCover cover;
+  ASSERT_EQ(cover.Show(GetParam(), over), "");
   // The screen shows it over the canvas, then it lies there a while.
-  ASSERT_TRUE(wintest::WaitUntil([&] { return !Whole(); }, kShowMs)) << "the cover never showed on the screen";
+  ASSERT_TRUE(wintest::PumpUntil([&] { return !Whole(); }, kShowMs)) << "the cover never showed on the screen";
   wintest::PumpUntil([] { return false; }, 1000);
   // NOTE: under Wine 10.0 a window of this test hidden with SW_HIDE while
   // it was active stayed on the screen (no window manager), so the covers
   // go by being destroyed or moved off the canvas.
-  if (cover.destroyed) {
-    DestroyWindow(window);
-  } else {
-    const int right = GetSystemMetrics(SM_CXSCREEN) - 50;
-    SetWindowPos(window, nullptr, right, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  ASSERT_EQ(cover.Go(), "");
   ExpectWholeAgain(GetTickCount64(), "the window above gone");
   EXPECT_TRUE(app.Running());
-  if (!cover.destroyed) DestroyWindow(window);
 }
 
-INSTANTIATE_TEST_SUITE_P(AnotherProgram, KillSwitchCovered, ::testing::ValuesIn(kCovers),
-                         [](const ::testing::TestParamInfo<TCover>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AnotherWindow, KillSwitchCovered, ::testing::ValuesIn(wintest::kCoverCases),
+                         [](const ::testing::TestParamInfo<wintest::TCoverCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

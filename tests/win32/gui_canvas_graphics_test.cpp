@@ -1,8 +1,10 @@
 // A canvas made while the OpenGL driver is installed gets its context at
 // creation, with the driver's default flags, and keeps it.
 #include "gui_test_support.h"
+#include "platform/counters.h"
 #include "platform/graphics.h"
 #include "platform/win32/gl_driver.h"
+#include "testkit/process.h"
 
 namespace {
 
@@ -194,6 +196,43 @@ TEST_F(CanvasGraphicsTest, AFrameBegunBeforeAResizeIsFollowedByAPaintOfTheNewSiz
     Flip(0);
     EXPECT_EQ(PaintsWithin(300), 0u);
   }
+
+// A presented frame is to be kept until it has been; keeping it copies it
+// under Wine (whatever Wine says of composition), each frame once. The
+// counter: the drawing layer's copies; a frame kept costs no present.
+int keptSeen = 0;
+void CountKept(HWND, bool done) { keptSeen += done ? 1 : 0; }
+
+TEST_F(CanvasGraphicsTest, APresentedFrameIsKeptOnce) {
+  TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);
+  TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 300, 200, 0);
+  ASSERT_NE(canvas, nullptr);
+  KeepCanvasFrames(TKeep::Now);  // those of the canvases made before
+  EXPECT_FALSE(CanvasFramesToKeep());
+  std::unique_ptr<TPixmap> picture = TPixmap::Create(300, 200, TPixelFormat::RGB888);
+  ASSERT_TRUE(SetGraphics(canvas->CanvasGraphics()));
+  DrawPixmap(*picture, 0, 0);
+  Flip(0);
+  EXPECT_TRUE(CanvasFramesToKeep());
+  keptSeen = 0;
+  SetKeptObserver(CountKept);
+  const TWorkCounters before = WorkCounters();
+  KeepCanvasFrames(TKeep::Now);
+  EXPECT_FALSE(CanvasFramesToKeep());
+  KeepCanvasFrames(TKeep::Now);  // nothing new
+  // On Windows with desktop composition none: the system keeps the pixels.
+  const std::uint32_t copies = WorkCounters().framesKept - before.framesKept;
+  if (wintest::IsWine()) {
+    EXPECT_EQ(copies, 1u);
+  }
+  EXPECT_LE(copies, 1u);
+  EXPECT_EQ(keptSeen, static_cast<int>(copies));
+  EXPECT_EQ(WorkCounters().presents, before.presents);
+  KeepCanvasFrames(TKeep::AllAgain);  // every shown canvas's again, this one's too
+  EXPECT_GE(WorkCounters().framesKept - before.framesKept, 2 * copies);
+  SetKeptObserver(nullptr);
+  EXPECT_EQ(GraphicsDriver()->CurrentGraphics(), canvas->CanvasGraphics());
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(NativeHandle(canvas), GWL_EXSTYLE)), CanvasExtendedStyle());
 }
 
 TEST_F(CanvasGraphicsTest, PanelsAndButtonsHaveNoGraphics) {

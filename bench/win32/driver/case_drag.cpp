@@ -22,6 +22,7 @@ struct TDrag {
   double seconds;  // the button held
   LONG presents;
   LONG newPositions;
+  LONG kept;  // frames kept in the window's pixels while the button was held
 };
 
 // One drag of the horizontal thumb, made as the user makes it: the thumb
@@ -71,7 +72,8 @@ TDrag DragThumb(TProgram& program, const TBars& bars, DWORD stepMs) {
   const LONGLONG up = BenchNow();
   wintest::SendOne(wintest::Mouse({press.x + offset, press.y}, MOUSEEVENTF_LEFTUP));
   ParkPointer();
-  const TDrag drag{Elapsed(down, up), held.presents - before.presents, held.newPositions - before.newPositions};
+  const TDrag drag{Elapsed(down, up), held.presents - before.presents, held.newPositions - before.newPositions,
+                   held.kept - before.kept};
   if (drag.newPositions == 0) {
     Fail("dragging the thumb of " + TProgram::Narrow(program.Exe()) +
          " moved its canvas nowhere (did the press miss the thumb?)");
@@ -93,7 +95,7 @@ void DragCase() {
   Progress(("a thumb dragged with SendInput, " + held + " held").c_str());
   struct TRate {
     DWORD stepMs;
-    TRow presents, positions;
+    TRow presents, positions, kept;
   };
   std::vector<TRate> rates;
   for (DWORD stepMs : kDragStepsMs) {
@@ -103,7 +105,9 @@ void DragCase() {
                      {name + "presents per second", TUnit::PerSecond, {}, {},
                       "SendInput; floors: floor_canvasscroll, floor_gl drag"},
                      {name + "new canvas positions per second", TUnit::PerSecond, {}, {},
-                      "presents with the canvas moved since the present before"}});
+                      "presents with the canvas moved since the present before"},
+                     {name + "frames kept in the window's pixels", TUnit::Count, {}, {},
+                      "copied once the frame stays; none while the thumb moves"}});
   }
 
   ParkPointer();
@@ -130,11 +134,13 @@ void DragCase() {
                         perSecond(drags[2].presents, drags[2]));
       rate.positions.Add(perSecond(drags[0].newPositions, drags[0]), perSecond(drags[1].newPositions, drags[1]),
                          perSecond(drags[2].newPositions, drags[2]));
+      rate.kept.ours.push_back(drags[0].kept);
     }
   }
   for (const TRate& rate : rates) {
     table.push_back(rate.presents);
     table.push_back(rate.positions);
+    table.push_back(rate.kept);
   }
 }
 

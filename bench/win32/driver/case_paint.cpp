@@ -82,6 +82,24 @@ void PaintCase() {
   table.push_back(time);
   table.push_back(conversions);
   table.push_back(uploads);
+
+  // The copy of a frame that stays: each paint's frame left alone until the
+  // platform has kept it in the window's pixels.
+  TRow keptAfter{"killswitch frame kept: its present to the copy done", TUnit::Seconds, {}, {},
+                 "the wait for a frame to stay (no input for a moment) and the copy"};
+  TRow keptCpu{"killswitch frame kept: the copy's own time", TUnit::Seconds, {}, {},
+               "read back and put into the window with GDI by the one thread, which does nothing else meanwhile"};
+  for (int round = 0; round < options.scrollRounds; ++round) {
+    const TBenchStamp before = ours.Stamp();
+    InvalidateRect(canvases[0], nullptr, FALSE);
+    const TBenchStamp kept =
+        ours.WaitFor([&](const TBenchStamp& s) { return s.presents > before.presents && s.kept > before.kept; },
+                     kStartMs, "the frame kept");
+    keptAfter.ours.push_back(Elapsed(kept.lastPresent, kept.lastKept));
+    keptCpu.ours.push_back(Elapsed(kept.keptStarted, kept.lastKept));
+  }
+  table.push_back(keptAfter);
+  table.push_back(keptCpu);
 }
 
 }  // namespace bench

@@ -37,6 +37,8 @@ void ScrollBurstCase() {
   TRow copies{"scroll: picture copies per present", TUnit::Count, {}, {}, "the retained frame's replay"};
   TRow draws{"scroll: DrawPixmap calls per paint", TUnit::Count, {}, {}, ""};
   TRow decodes{"scroll: picture decodes, whole run", TUnit::Count, {}, {}, "all at start-up"};
+  TRow kept{"scroll burst, " + moves + " moves: frames kept in the window's pixels", TUnit::Count, {}, {},
+            "copied once the frame stays; none while moves come"};
 
   TProgram canvasscroll;
   canvasscroll.Start(L"canvasscroll_bench.exe");
@@ -75,6 +77,7 @@ void ScrollBurstCase() {
     copies.ours.push_back(framed ? static_cast<double>(after.blits - before.blits) / framed : 0);
     draws.ours.push_back(framed ? static_cast<double>(after.draws - before.draws) / framed : 0);
     decodes.ours.push_back(after.decodes);
+    kept.ours.push_back(after.kept - before.kept);
 
     const auto [floorSeconds, floorBefore, floorAfter] = sendBurst(sameWork, sameWorkBars, "floor_canvasscroll");
     time.floor.push_back(floorSeconds);
@@ -102,6 +105,7 @@ void ScrollBurstCase() {
   table.push_back(copies);
   table.push_back(draws);
   table.push_back(decodes);
+  table.push_back(kept);
 }
 
 }  // namespace bench

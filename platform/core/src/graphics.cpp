@@ -78,11 +78,11 @@ void TGraphicsDriver::DrawPixmap(const TPixmap& pixmap, int x, int y) {
   if (covered) LetGo(*g, covered);
 }
 
-void TGraphicsDriver::Replay(TGraphics& g) {
+void TGraphicsDriver::Replay(TGraphics& g, bool counted) {
   ClearBlack();
   for (const TGraphics::DrawnPixmap& drawn : g.frame_) {
     BlitRGBA(*drawn.rgba, drawn.x, drawn.y);
-    ++WorkCounters().blits;
+    if (counted) ++WorkCounters().blits;
   }
 }
 
@@ -116,6 +116,17 @@ void TGraphicsDriver::PresentAgain(TGraphics* g) {
   Replay(*g);
   ++WorkCounters().presents;
   PresentAgainOnly(g->lastSync_);
+  if (previous != g) SetGraphics(previous);
+}
+
+void TGraphicsDriver::KeepLastFrame(TGraphics* g) {
+  if (g == nullptr || !g->presented_ || g->frameOpen_) return;
+  TGraphics* const previous = current_;
+  if (SetGraphics(g)) {
+    // Not counted with the copies the frames' presents make.
+    Replay(*g, false);
+    KeepFrame();
+  }
   if (previous != g) SetGraphics(previous);
 }
 

@@ -166,6 +166,8 @@ const char* const kDelayLoadedDlls[] = {"opengl32.dll", "comctl32.dll"};
 constinit PfnDliHook __pfnDliNotifyHook2 = DelayLoadHook;
 constinit PfnDliHook __pfnDliFailureHook2 = DelayLoadFailureHook;
 
+HMODULE LoadSystemDll(const char* dll) { return LoadFromSystemFolder(dll); }
+
 void LoadDllsFromSystemFolderOnly() {
   if (TSetDefaultDllDirectories* setDefaultDllDirectories = LookUpSetDefaultDllDirectories()) {
     if (setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;

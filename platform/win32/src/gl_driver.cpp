@@ -23,8 +23,14 @@
 
 #include "platform/counters.h"
 #include "platform/state.h"
+#include "platform/win32/dll_search.h"
 #include "platform/win32/errors.h"
+#include "platform/win32/function_lookup.h"
 #include "win32_state.h"
+
+#ifndef GL_BGRA_EXT
+#define GL_BGRA_EXT 0x80E1
+#endif
 
 namespace {
 
@@ -142,6 +148,10 @@ class TGLGraphics : public TGraphics {
   }
 
   int lastInterval = -1;  // the swap interval last set; -1 before the first present
+  // Whether the frame last presented has been put where the system keeps
+  // the window's pixels (or needs not be); and the pixels read for that.
+  bool frameKept = true;
+  std::vector<std::uint8_t> keptPixels;
   // One for each pixmap of the retained frame drawn so far, in this
   // context; wglDeleteContext frees the names with the context.
   std::vector<TTexture> textures;
@@ -273,6 +283,56 @@ void ObserveFrame(TGLGraphics& graphics, int width, int height) {
   Win32State().frameObserver(graphics.Window(), frame);
 }
 
+// Puts the frame in the canvas's back buffer (drawn again there by
+// KeepLastFrame) into the canvas window with GDI, through a device context of
+// its whole window: the client area of a window with a pixel format is drawn
+// by OpenGL alone, its window area into what the system keeps of the
+// top-level window's pixels. Only the part of the canvas that is not
+// clipped (by its parents, its siblings and its own children) is read.
+void PutBeneath(TGLGraphics& graphics) {
+  const HWND window = graphics.Window();
+  const int width = graphics.Width();
+  const int height = graphics.Height();
+  if (width <= 0 || height <= 0) return;
+  const TKeptObserver observer = Win32State().keptObserver;
+  if (observer) observer(window, false);
+  HDC dc = GetDCEx(window, nullptr, DCX_WINDOW | DCX_CACHE | DCX_CLIPSIBLINGS | DCX_CLIPCHILDREN);
+  if (dc == nullptr) return;
+  // The client area's place in the window (a canvas with a border).
+  RECT frame{};
+  POINT client = {0, 0};
+  GetWindowRect(window, &frame);
+  ClientToScreen(window, &client);
+  const int dx = client.x - frame.left;
+  const int dy = client.y - frame.top;
+  RECT shown{};
+  RECT canvas = {dx, dy, dx + width, dy + height};
+  if (GetClipBox(dc, &shown) > NULLREGION && IntersectRect(&shown, &shown, &canvas)) {
+    const int w = shown.right - shown.left;
+    const int h = shown.bottom - shown.top;
+    graphics.keptPixels.resize(static_cast<std::size_t>(w) * h * 4);
+    glReadBuffer(graphics.DoubleBuffered() ? GL_BACK : GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    // OpenGL's rows run bottom to top, as a DIB's of positive height.
+    glReadPixels(shown.left - dx, height - (shown.bottom - dy), w, h, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                 graphics.keptPixels.data());
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, shown.left, shown.top, w, h, 0, 0, 0, h, graphics.keptPixels.data(), &info,
+                      DIB_RGB_COLORS);
+    GdiFlush();
+    ++WorkCounters().framesKept;
+  }
+  ReleaseDC(window, dc);
+  if (observer) observer(window, true);
+}
+
 class TGLDriver : public TGraphicsDriver {
  protected:
   bool MakeCurrent(TGraphics* g, int& width, int& height) override {
@@ -343,6 +403,11 @@ class TGLDriver : public TGraphicsDriver {
   // canvas there).
   void PresentAgainOnly(int sync) override { Show(sync, false); }
 
+  void KeepFrame() override {
+    auto* current = static_cast<TGLGraphics*>(CurrentGraphics());
+    if (current != nullptr) PutBeneath(*current);
+  }
+
  private:
   void Show(int sync, bool paint) {
     auto* current = static_cast<TGLGraphics*>(CurrentGraphics());
@@ -362,7 +427,10 @@ class TGLDriver : public TGraphicsDriver {
     // thread or process, or by the system on a desktop without composition)
     // may not be in that frame, and still gets its paint.
     const HWND window = current->Window();
-    if (paint) ValidateRect(window, nullptr);
+    if (paint) {
+      ValidateRect(window, nullptr);
+      current->frameKept = false;
+    }
     if (current->DoubleBuffered()) {
       SwapBuffers(current->DeviceContext());
     } else {
@@ -381,6 +449,28 @@ class TGLDriver : public TGraphicsDriver {
 };
 
 TGLDriver glDriver;
+
+bool UnderWine() {
+  static const bool wine = LookUpFunction<const char* __cdecl()>(L"ntdll.dll", "wine_get_version") != nullptr;
+  return wine;
+}
+
+// Whether the system keeps each window's pixels itself: Windows with its
+// desktop composition, which Windows 8 and later always have (asked each
+// time: Windows 7 and Vista may turn it on and off while the program runs).
+// NOTE: Wine keeps a top-level window's pixels in a surface of its own and
+// redraws from it whatever uncovers the window, but not those of OpenGL,
+// which it puts on the screen beside that surface; Wine 10.0 answers that
+// composition is on (Windows 10 prefix), Wine 8.0 that it is off (Windows 7
+// prefix). So under Wine the frames are kept whatever it answers.
+bool SystemKeepsWindowPixels() {
+  if (UnderWine()) return false;
+  using TIsCompositionEnabled = HRESULT WINAPI(BOOL*);
+  static TIsCompositionEnabled* const isEnabled =
+      LookUpFunction<TIsCompositionEnabled>(LoadSystemDll("dwmapi.dll"), "DwmIsCompositionEnabled");
+  BOOL enabled = FALSE;
+  return isEnabled != nullptr && SUCCEEDED(isEnabled(&enabled)) && enabled;
+}
 
 std::unique_ptr<TGraphics> Refuse(std::string* why, const std::string& step, DWORD error) {
   if (why != nullptr) *why = step + ": " + SystemErrorText(error);
@@ -460,6 +550,50 @@ void PresentCanvasesAgain(HWND topLevel) {
     driver->PresentAgain(graphics);
   }
 }
+
+DWORD CanvasExtendedStyle() { return UnderWine() ? WS_EX_TRANSPARENT : 0; }
+
+bool CanvasFramesToKeep() {
+  for (const TGLGraphics* graphics : TGLGraphics::Live()) {
+    if (!graphics->frameKept) return true;
+  }
+  return false;
+}
+
+void KeepCanvasFrames(TKeep which) {
+  TGraphicsDriver* driver = Win32State().graphics;
+  if (driver == nullptr) return;
+  const bool keep = !SystemKeepsWindowPixels();
+  // A copy: an observer may make or free a context.
+  const std::vector<TGLGraphics*> live = TGLGraphics::Live();
+  for (TGLGraphics* graphics : live) {
+    if (graphics->frameKept && which != TKeep::AllAgain) continue;
+    // Input that came meanwhile goes first; the frame is kept at the next
+    // turn that finds nothing waiting.
+    if (which == TKeep::WhenIdle && HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) return;
+    graphics->frameKept = true;
+    if (keep && IsWindowVisible(graphics->Window())) driver->KeepLastFrame(graphics);
+  }
+  // NOTE: Wine puts what a window's surface got on the screen when the
+  // thread next looks for input and finds none of the kinds it asks about;
+  // GetQueueStatus asking about none is such a look. On Windows it only
+  // answers 0.
+  if (which == TKeep::AllAgain) GetQueueStatus(0);
+}
+
+void LeaveOutCanvases(HWND parent, HDC dc) {
+  if ((CanvasExtendedStyle() & WS_EX_TRANSPARENT) == 0) return;
+  for (const TGLGraphics* graphics : TGLGraphics::Live()) {
+    const HWND window = graphics->Window();
+    if (GetParent(window) != parent || !IsWindowVisible(window)) continue;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  }
+}
+
+void SetKeptObserver(TKeptObserver observer) { Win32State().keptObserver = observer; }
 
 void SetFrameObserver(TFrameObserver observer) { Win32State().frameObserver = observer; }
 void SetPresentObserver(TPresentObserver observer) { Win32State().presentObserver = observer; }

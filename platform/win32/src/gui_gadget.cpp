@@ -158,7 +158,13 @@ void TWindowsGadget::SetText(const std::string& text) {
   if (hwnd_ != nullptr) SetWindowTextW(hwnd_, Wide(text).c_str());
 }
 
+// NOTE: a canvas moved (canvasscroll's scrolling) is presented whole right
+// after, so the system need not copy what it showed. Under Wine that copy is
+// made in the top-level window's surface, which lies beneath the canvas
+// there (CanvasExtendedStyle), and was put on the screen over the frames
+// presented during a drag: the kept frame, dragged along and smeared.
 void TWindowsGadget::ApplyShape(const TRect& rect) {
   if (hwnd_ == nullptr) return;
-  SetWindowPos(hwnd_, nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const UINT copy = Class() == GadgetCanvas ? SWP_NOCOPYBITS : 0;
+  SetWindowPos(hwnd_, nullptr, rect.x, rect.y, rect.width, rect.height, SWP_NOZORDER | SWP_NOACTIVATE | copy);
 }

@@ -36,7 +36,7 @@ TWindowsPanel::TWindowsPanel(int gadgetClass, const std::string& text, int x, in
   // WS_CLIPCHILDREN: controls on a canvas stay visible over its OpenGL
   // surface, and an oversized child is cut to the panel's client area.
   const DWORD windowStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  const DWORD extendedStyle = (style & PanelBorder) ? WS_EX_CLIENTEDGE : 0;
+  const DWORD extendedStyle = ((style & PanelBorder) ? WS_EX_CLIENTEDGE : 0) | (canvas_ ? CanvasExtendedStyle() : 0);
   if (!CreateWindowExW(extendedStyle, canvas_ ? kCanvasClassName : kPanelClassName, Wide(text).c_str(),
                        windowStyle, x, y, width, height, parent->Handle(), nullptr, ModuleInstance(),
                        static_cast<TWindowsGadget*>(this))) {
@@ -112,6 +112,7 @@ LRESULT TWindowsPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
     case WM_ERASEBKGND:
       if (canvas_) return 1;  // OpenGL covers the whole canvas; erasing would flicker
+      LeaveOutCanvases(hwnd, reinterpret_cast<HDC>(wParam));
       if (EraseBackground(reinterpret_cast<HDC>(wParam))) return 1;
       break;
 

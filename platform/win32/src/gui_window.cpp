@@ -45,7 +45,6 @@ TRect Placement(int x, int y, int width, int height, int style) {
 }
 
 // Private to the window's class: show its canvases again (see WM_ACTIVATE).
-constexpr UINT kPresentAgainMessage = WM_USER + 1;
 
 void PostTerminate() {
   bool& terminatePosted = Win32State().terminatePosted;
@@ -225,13 +224,6 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
       }
       if (constructed_) PostGadgetEvent(WindowActivate, this);
-      // NOTE: Wine 10.0 asks a canvas for no paint when a window that lay
-      // over it is hidden (one moved away or destroyed was shown again), and
-      // the part it covered stayed black. A hidden window that was active
-      // hands the activation back: the canvases show their last frames, at
-      // the loop's next turn. Not here: the program's own activation at
-      // Alt+P (see NotifyPlace) would make the commands wait for a present.
-      PostMessageW(hwnd, kPresentAgainMessage, 0, 0);
       // The default handling focuses the frame; give the focus back to the
       // child that had it (a canvas) instead, as a dialog does.
       if (HIWORD(wParam) == 0 && lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(hwnd, lastFocus_)) {
@@ -239,10 +231,6 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
-
-    case kPresentAgainMessage:
-      PresentCanvasesAgain(hwnd);
-      return 0;
 
     case WM_ENTERSIZEMOVE:
       MessagePump().DragStarted(hwnd);
@@ -253,6 +241,7 @@ LRESULT TWindowsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
 
     case WM_ERASEBKGND:
+      LeaveOutCanvases(hwnd, reinterpret_cast<HDC>(wParam));
       if (EraseBackground(reinterpret_cast<HDC>(wParam))) return 1;
       break;
 

@@ -131,10 +131,12 @@ bool TMessagePump::PumpPending() {
   return dispatched_;
 }
 
-void TMessagePump::WaitForMessages() {
-  if (MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED) {
-    RaiseTerminate();
-  }
+void TMessagePump::WaitForMessages() { WaitForMessages(INFINITE); }
+
+bool TMessagePump::WaitForMessages(DWORD timeoutMs) {
+  const DWORD result = MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (result == WAIT_FAILED) RaiseTerminate();
+  return result != WAIT_TIMEOUT;
 }
 
 void TMessagePump::ServeProgram() {

@@ -62,6 +62,8 @@ class TMessagePump {
   // or input (sent messages included); a thread that can no longer wait
   // raises AppTerminate.
   void WaitForMessages();
+  // The same for at most timeoutMs; false when nothing came meanwhile.
+  bool WaitForMessages(DWORD timeoutMs);
 
   // Called by the kit right after it queued an event: on the dispatch fiber,
   // and unless held, hands control to the program's loop at once.

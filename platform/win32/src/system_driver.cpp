@@ -135,8 +135,9 @@ LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
 // off the screen, and the box's thread does nothing else meanwhile:
 // the box stayed in view and the canvases it lay over were shown again
 // only once it had gone. So the box is taken out of view (an empty window
-// region) as it is about to be hidden, and the canvases are shown again
-// at once. On Windows the hide follows at once and this changes nothing.
+// region) as it is about to be hidden, and the canvases' kept frames are
+// put on the screen at once. On Windows the hide follows at once and this
+// changes nothing.
 LRESULT CALLBACK ShowWhatTheBoxLeaves(int code, WPARAM wParam, LPARAM lParam) {
   const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
   if (code == HC_ACTION && call->message == WM_WINDOWPOSCHANGING &&
@@ -146,7 +147,7 @@ LRESULT CALLBACK ShowWhatTheBoxLeaves(int code, WPARAM wParam, LPARAM lParam) {
       HRGN nothing = CreateRectRgn(0, 0, 0, 0);
       // The system owns the region once it is set.
       if (nothing != nullptr && !SetWindowRgn(call->hwnd, nothing, TRUE)) DeleteObject(nothing);
-      PresentCanvasesAgain(nullptr);
+      KeepCanvasFrames(TKeep::AllAgain);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -187,7 +188,21 @@ bool SystemProgramFolder(std::wstring* folder) {
 
 bool TWin32SystemDriver::DispatchPending() { return MessagePump().PumpPending(); }
 
-void TWin32SystemDriver::WaitForInput() { MessagePump().WaitForMessages(); }
+// A frame stays once the loop has found nothing to do for a moment: then
+// the canvases' last frames are kept where the system keeps the window's
+// pixels (see KeepCanvasFrames). A frame replaced sooner (scrolling, a
+// burst of moves) is not copied.
+constexpr DWORD kFrameStaysMs = 100;
+
+void TWin32SystemDriver::WaitForInput() {
+  TMessagePump& pump = MessagePump();
+  if (CanvasFramesToKeep()) {
+    if (pump.WaitForMessages(kFrameStaysMs)) return;
+    KeepCanvasFrames(TKeep::WhenIdle);
+    if (CanvasFramesToKeep()) return;  // input came first; back to the loop
+  }
+  pump.WaitForMessages();
+}
 
 // Read at the user's request (a hotkey press), while the thread has the
 // right to the foreground that the system gives with it: the thread's
@@ -221,16 +236,16 @@ void TWin32SystemDriver::NotifyAt(const std::string& text, bool serious, const T
   const HWND focus = reinterpret_cast<HWND>(place.focus);
   const UINT type = MB_OK | (serious ? MB_ICONWARNING : MB_ICONINFORMATION) | MB_TOPMOST;
   const TMessagePump::TBoxOpen box;
+  // What the canvases show is kept before the box lies over them: the
+  // program presents nothing while the box is open, and whatever uncovers
+  // them meanwhile (the box itself, a command's console that goes) shows
+  // what the system keeps.
+  KeepCanvasFrames(TKeep::Now);
   const HHOOK inFront = SetWindowsHookExW(WH_CBT, PutBoxInFront, nullptr, GetCurrentThreadId());
   const HHOOK leaving = SetWindowsHookExW(WH_CALLWNDPROC, ShowWhatTheBoxLeaves, nullptr, GetCurrentThreadId());
   MessageBoxW(owner, Wide(text).c_str(), Wide(AppTitle()).c_str(), type);
   if (leaving != nullptr) UnhookWindowsHookEx(leaving);
   if (inFront != nullptr) UnhookWindowsHookEx(inFront);
-  // NOTE: Wine 10.0 asks a canvas for no paint once a window above it is
-  // hidden, as the box is before it is destroyed: whatever the box lay over
-  // stayed black. The paints asked for meanwhile wait until the caller
-  // returns; the canvases' last frames are shown now.
-  PresentCanvasesAgain(nullptr);
   if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
 }
 

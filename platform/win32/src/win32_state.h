@@ -28,6 +28,7 @@ struct TWin32State {
 
   TFrameObserver frameObserver = nullptr;
   TPresentObserver presentObserver = nullptr;
+  TKeptObserver keptObserver = nullptr;
   TTextureLimits textureLimits;  // narrowed only by tests
 
   // A session end is asked of every top-level window; one AppTerminate is

@@ -52,4 +52,20 @@ bool WaitExit(const TProcess& process, DWORD timeoutMs, DWORD* exitCode);
 // Ends a process a test gave up on; harmless when it has already ended.
 void Kill(const TProcess& process);
 
+// Other work beside the program under test: busy_loop.exe, a thread
+// spinning on every processor this process may use, from construction until
+// the object goes.
+class TBusyProcess {
+ public:
+  TBusyProcess();
+  ~TBusyProcess();
+  TBusyProcess(const TBusyProcess&) = delete;
+  TBusyProcess& operator=(const TBusyProcess&) = delete;
+  // "" once it runs, else why not.
+  std::string Started() const;
+
+ private:
+  TProcess process_;
+};
+
 }  // namespace wintest

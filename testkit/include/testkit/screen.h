@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,12 @@ long ReadFrameCount(const std::wstring& folder);
 // rebuilt without that change, which scripts/test-wine's wine8-32-childgl
 // says with CORVANE_WINE_CHILD_GL=shown.
 bool CanvasesReachScreen();
+
+// Waits for the screen to be whole again after something that happened at
+// `since` (GetTickCount64): "" when whole() held by since + withinMs.
+// Otherwise what describe() said of the screen at that limit, and when
+// whole() held after all, or that it did not within reportMs more.
+std::string WaitWholeAgain(const std::function<bool()>& whole, const std::function<std::string()>& describe,
+                           ULONGLONG since, DWORD withinMs = 500, DWORD reportMs = 10000);
 
 }  // namespace wintest

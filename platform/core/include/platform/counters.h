@@ -14,6 +14,7 @@ struct TWorkCounters {
   std::uint32_t presents = 0;  // Flip calls on a current context
   std::uint32_t conversions = 0;  // drawn pixmaps converted to an RGBA copy (an unchanged one is not again)
   std::uint32_t uploads = 0;      // such copies the backend put into a texture
+  std::uint32_t framesKept = 0;   // frames the backend copied where the system keeps the window's pixels
 };
 
 // The process's counters; the platform updates them on its one thread.

@@ -83,6 +83,12 @@ class TGraphicsDriver {
   // one comes with its own present).
   void PresentAgain(TGraphics* g);
 
+  // Draws g's last frame into its back buffer again without presenting it,
+  // for the backend to keep a copy of it (KeepFrame), and leaves the context
+  // that was current current again. Nothing when g has presented no frame
+  // yet or a new frame is being drawn into it.
+  void KeepLastFrame(TGraphics* g);
+
   int DefaultFlags() const { return defaultFlags_; }
   void SetDefaultFlags(int flags) { defaultFlags_ = flags; }
 
@@ -103,9 +109,12 @@ class TGraphicsDriver {
   // paint of the program's, so a backend that takes a present for the
   // canvas's paint (and tells the system so) must not here.
   virtual void PresentAgainOnly(int sync) { Present(sync); }
+  // The current back buffer holds the last frame again (KeepLastFrame): a
+  // backend may copy it where the system keeps the window's pixels.
+  virtual void KeepFrame() {}
 
  private:
-  void Replay(TGraphics& g);
+  void Replay(TGraphics& g, bool counted = true);
   // The copy g holds of pixmap as it is now, or null.
   std::shared_ptr<const TPixmap> HeldCopy(const TGraphics& g, const TPixmap& pixmap) const;
   // Tells the backend to forget rgba once no frame of g holds it any more.

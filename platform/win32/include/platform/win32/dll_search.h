@@ -10,6 +10,8 @@
 // loaded by the rules set here.
 #pragma once
 
+#include <windows.h>
+
 // Restricts the search of every later load by base name to the system
 // folder where Windows can (SetDefaultDllDirectories: Windows 8, and
 // Windows 7 with its loader update), and takes the current folder out of the
@@ -17,3 +19,7 @@
 // Windows in any case, before this call too (a program's static
 // constructors): their loads go through a hook of this file.
 void LoadDllsFromSystemFolderOnly();
+
+// Loads a DLL of Windows that is not one of its known DLLs (dwmapi) from the
+// system folder, whatever the search order; null where it cannot.
+HMODULE LoadSystemDll(const char* dll);

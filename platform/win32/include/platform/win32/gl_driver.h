@@ -32,6 +32,36 @@ std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags, std::strin
 // above it went).
 void PresentCanvasesAgain(HWND topLevel);
 
+// Where the system does not keep each window's pixels itself (under Wine,
+// and Windows without desktop composition), a canvas's last frame is also
+// put with GDI into what it keeps of the top-level window, beneath the
+// OpenGL picture, once the frame stays: whatever covered the canvas and
+// went, the system then shows the picture by itself, with no paint and no
+// present. The frames presented since the last turn of the program's loop
+// that found nothing waiting; KeepCanvasFrames copies them (the system
+// driver's wait for input, after a moment with no input).
+bool CanvasFramesToKeep();
+enum class TKeep {
+  WhenIdle,  // those not kept yet, as long as no input waits
+  Now,       // those not kept yet (before a box opens over them)
+  AllAgain,  // every canvas's, and on the screen at once (a box going)
+};
+void KeepCanvasFrames(TKeep which);
+
+// The extended style a canvas window is made with: under Wine
+// WS_EX_TRANSPARENT, without which Wine leaves the part of its top-level
+// window's surface beneath a window with a pixel format off the screen
+// (and does not ask that window for a paint when it is uncovered). A
+// parent's background is then painted around such a canvas, never under it
+// (LeaveOutCanvases, at its WM_ERASEBKGND), where its kept frame lies.
+DWORD CanvasExtendedStyle();
+void LeaveOutCanvases(HWND parent, HDC dc);
+
+// Called with the canvas window as the copy of its frame begins (done
+// false) and once it is done (true), for instruments (benchmarks).
+using TKeptObserver = void (*)(HWND canvas, bool done);
+void SetKeptObserver(TKeptObserver observer);
+
 // Called with the canvas window and its back buffer (RGBA8888, top row first,
 // alpha 255), read just before each present. Only tests install one: with
 // none (the default) presenting reads nothing back.
