@@ -170,6 +170,7 @@ TEST(GraphicsFrame, PresentAgainWaitsForTheFrameBeingDrawn) {
   driver.calls.clear();
   driver.PresentAgain(&drawn);
   EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff808080 at 5,5", "blit ff808080 at 9,9", "present again -1"}));
+}
 
 // The last frame drawn again for the backend to keep a copy of: not a
 // present, nor copies of the frames' own; the program's current context

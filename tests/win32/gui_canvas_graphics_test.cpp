@@ -196,6 +196,7 @@ TEST_F(CanvasGraphicsTest, AFrameBegunBeforeAResizeIsFollowedByAPaintOfTheNewSiz
     Flip(0);
     EXPECT_EQ(PaintsWithin(300), 0u);
   }
+}
 
 // A presented frame is to be kept until it has been; keeping it copies it
 // under Wine (whatever Wine says of composition), each frame once. The
