@@ -81,25 +81,19 @@ class TGLGraphics : public TGraphics {
  public:
   TGLGraphics(int flags, HWND hwnd, HDC hdc, HGLRC context)
       : TGraphics(flags), hwnd_(hwnd), hdc_(hdc), context_(context) {
-    Live().push_back(this);
+    Win32State().canvases.push_back(this);
   }
 
   // A canvas given other flags replaces its context: the drawing layer must
   // not go on drawing into, or presenting, the one that is gone.
   ~TGLGraphics() override {
-    std::vector<TGLGraphics*>& live = Live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    std::vector<TGraphics*>& canvases = Win32State().canvases;
+    canvases.erase(std::remove(canvases.begin(), canvases.end(), this), canvases.end());
     TGraphicsDriver* driver = PlatformState().graphics;
     if (driver != nullptr && driver->CurrentGraphics() == this) driver->SetGraphics(nullptr);
     if (wglGetCurrentContext() == context_) wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(context_);
     ReleaseDC(hwnd_, hdc_);
-  }
-
-  // Every context of the process, for showing their frames again.
-  static std::vector<TGLGraphics*>& Live() {
-    static std::vector<TGLGraphics*> live;
-    return live;
   }
 
   HWND Window() const { return hwnd_; }
@@ -448,11 +442,17 @@ class TGLDriver : public TGraphicsDriver {
   }
 };
 
-TGLDriver glDriver;
+// Every canvas context that exists (the backend's state keeps them).
+const std::vector<TGraphics*>& Canvases() { return Win32State().canvases; }
+TGLGraphics& GL(TGraphics* graphics) { return *static_cast<TGLGraphics*>(graphics); }
 
 bool UnderWine() {
-  static const bool wine = LookUpFunction<const char* __cdecl()>(L"ntdll.dll", "wine_get_version") != nullptr;
-  return wine;
+  TWin32State& state = Win32State();
+  if (!state.wineAsked) {
+    state.wineAsked = true;
+    state.underWine = LookUpFunction<const char* __cdecl()>(L"ntdll.dll", "wine_get_version") != nullptr;
+  }
+  return state.underWine;
 }
 
 // Whether the system keeps each window's pixels itself: Windows with its
@@ -465,11 +465,14 @@ bool UnderWine() {
 // prefix). So under Wine the frames are kept whatever it answers.
 bool SystemKeepsWindowPixels() {
   if (UnderWine()) return false;
-  using TIsCompositionEnabled = HRESULT WINAPI(BOOL*);
-  static TIsCompositionEnabled* const isEnabled =
-      LookUpFunction<TIsCompositionEnabled>(LoadSystemDll("dwmapi.dll"), "DwmIsCompositionEnabled");
+  TWin32State& state = Win32State();
+  if (!state.compositionAsked) {
+    state.compositionAsked = true;
+    state.isCompositionEnabled =
+        LookUpFunction<HRESULT WINAPI(BOOL*)>(LoadSystemDll("dwmapi.dll"), "DwmIsCompositionEnabled");
+  }
   BOOL enabled = FALSE;
-  return isEnabled != nullptr && SUCCEEDED(isEnabled(&enabled)) && enabled;
+  return state.isCompositionEnabled != nullptr && SUCCEEDED(state.isCompositionEnabled(&enabled)) && enabled;
 }
 
 std::unique_ptr<TGraphics> Refuse(std::string* why, const std::string& step, DWORD error) {
@@ -542,9 +545,9 @@ void PresentCanvasesAgain(HWND topLevel) {
   TGraphicsDriver* driver = Win32State().graphics;
   if (driver == nullptr) return;
   // A copy: an observer of the present may make or free a context.
-  const std::vector<TGLGraphics*> live = TGLGraphics::Live();
-  for (TGLGraphics* graphics : live) {
-    const HWND window = graphics->Window();
+  const std::vector<TGraphics*> canvases = Canvases();
+  for (TGraphics* graphics : canvases) {
+    const HWND window = GL(graphics).Window();
     if (!IsWindowVisible(window)) continue;
     if (topLevel != nullptr && GetAncestor(window, GA_ROOT) != topLevel) continue;
     driver->PresentAgain(graphics);
@@ -554,8 +557,8 @@ void PresentCanvasesAgain(HWND topLevel) {
 DWORD CanvasExtendedStyle() { return UnderWine() ? WS_EX_TRANSPARENT : 0; }
 
 bool CanvasFramesToKeep() {
-  for (const TGLGraphics* graphics : TGLGraphics::Live()) {
-    if (!graphics->frameKept) return true;
+  for (TGraphics* graphics : Canvases()) {
+    if (!GL(graphics).frameKept) return true;
   }
   return false;
 }
@@ -565,14 +568,15 @@ void KeepCanvasFrames(TKeep which) {
   if (driver == nullptr) return;
   const bool keep = !SystemKeepsWindowPixels();
   // A copy: an observer may make or free a context.
-  const std::vector<TGLGraphics*> live = TGLGraphics::Live();
-  for (TGLGraphics* graphics : live) {
-    if (graphics->frameKept && which != TKeep::AllAgain) continue;
+  const std::vector<TGraphics*> canvases = Canvases();
+  for (TGraphics* graphics : canvases) {
+    TGLGraphics& canvas = GL(graphics);
+    if (canvas.frameKept && which != TKeep::AllAgain) continue;
     // Input that came meanwhile goes first; the frame is kept at the next
     // turn that finds nothing waiting.
     if (which == TKeep::WhenIdle && HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) return;
-    graphics->frameKept = true;
-    if (keep && IsWindowVisible(graphics->Window())) driver->KeepLastFrame(graphics);
+    canvas.frameKept = true;
+    if (keep && IsWindowVisible(canvas.Window())) driver->KeepLastFrame(graphics);
   }
   // NOTE: Wine puts what a window's surface got on the screen when the
   // thread next looks for input and finds none of the kinds it asks about;
@@ -583,8 +587,8 @@ void KeepCanvasFrames(TKeep which) {
 
 void LeaveOutCanvases(HWND parent, HDC dc) {
   if ((CanvasExtendedStyle() & WS_EX_TRANSPARENT) == 0) return;
-  for (const TGLGraphics* graphics : TGLGraphics::Live()) {
-    const HWND window = graphics->Window();
+  for (TGraphics* graphics : Canvases()) {
+    const HWND window = GL(graphics).Window();
     if (GetParent(window) != parent || !IsWindowVisible(window)) continue;
     RECT rect;
     GetWindowRect(window, &rect);
@@ -600,7 +604,7 @@ void SetPresentObserver(TPresentObserver observer) { Win32State().presentObserve
 
 void StartGLDriver() {
   TWin32State& state = Win32State();
-  glDriver.SetDefaultFlags(kGraphicsBackBuffer);
-  state.graphics = &glDriver;
+  if (state.graphics == nullptr) state.graphics = new TGLDriver();
+  state.graphics->SetDefaultFlags(kGraphicsBackBuffer);
   SetGraphicsDriver(state.graphics);
 }

@@ -1,4 +1,4 @@
-// StartWin32Platform, and the backend's one state.
+// StartWin32Platform.
 #include "platform/win32/start.h"
 
 #include <algorithm>
@@ -6,13 +6,6 @@
 #include "platform/loader.h"
 #include "platform/state.h"
 #include "win32_state.h"
-
-TWin32State& Win32State() {
-  // Never destroyed: the drivers must outlive every static destructor that
-  // runs at the process's end.
-  static TWin32State* state = new TWin32State();
-  return *state;
-}
 
 void StartWin32Platform(std::initializer_list<TPixmapLoader*> loaders) {
   StartWin32Runtime();

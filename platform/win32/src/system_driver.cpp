@@ -15,6 +15,7 @@
 
 #include "message_pump.h"
 #include "wide_text.h"
+#include "win32_state.h"
 
 namespace {
 
@@ -84,22 +85,22 @@ BOOL CALLBACK FindShownTopLevel(HWND hwnd, LPARAM found) {
   return FALSE;
 }
 
-// The box being put in front, between its activation and the timer's turn,
-// and how many turns have tried.
-HWND boxToFront = nullptr;
-int boxToFrontTurns = 0;
+// How often the box is tried, and how far apart (the box and the turns
+// tried so far are in the backend's state).
 constexpr int kBoxToFrontTurns = 20;
 constexpr UINT kBoxToFrontRetryMs = 100;
 
 // Tried again on later turns while the foreground rules refuse it: the
 // foreground may change hands meanwhile (a console window that ends).
 void CALLBACK BringBoxToFront(HWND, UINT, UINT_PTR timer, DWORD) {
-  if (IsWindow(boxToFront) && !PutInForeground(boxToFront) && ++boxToFrontTurns < kBoxToFrontTurns) {
+  TWin32State& state = Win32State();
+  if (IsWindow(state.boxToFront) && !PutInForeground(state.boxToFront) &&
+      ++state.boxToFrontTurns < kBoxToFrontTurns) {
     SetTimer(nullptr, timer, kBoxToFrontRetryMs, ReportingTimerProc<BringBoxToFront>);
     return;
   }
   KillTimer(nullptr, timer);
-  boxToFront = nullptr;
+  state.boxToFront = nullptr;
 }
 
 // NOTE: Wine 8.0 shows a box of type MB_TOPMOST without the extended style
@@ -122,8 +123,9 @@ LRESULT CALLBACK PutBoxInFront(int code, WPARAM wParam, LPARAM lParam) {
       if (!(GetWindowLongW(activated, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
         SetWindowPos(activated, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
-      boxToFront = activated;
-      boxToFrontTurns = 0;
+      TWin32State& state = Win32State();
+      state.boxToFront = activated;
+      state.boxToFrontTurns = 0;
       SetTimer(nullptr, 0, 0, ReportingTimerProc<BringBoxToFront>);
     }
   }
