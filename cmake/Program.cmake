@@ -3,14 +3,17 @@
 # One program in its three builds, from the same sources:
 #   <name>        what ships (toolchain_shipping of toolchain/), checked by
 #                 add_import_check
-#   <name>_probe  the test variant: the tests' frame capture linked in, which
-#                 writes each presented back buffer to $PLATFORM_FRAME_CAPTURE
+#   <name>_probe  the test variant: the tests' frame capture and the
+#                 platform's instruments linked in, which write each
+#                 presented back buffer to $PLATFORM_FRAME_CAPTURE
 #   <name>_bench  the benchmark variant: the present stamp of bench/win32
-#                 linked in, which records each present for the benchmarks
+#                 and the instruments linked in, which record each present
+#                 for the benchmarks
 # SETUP names a function that is called with each of the three targets for
 # what they need besides (embedded files, resource paths). frame_capture
-# (testkit/) and present_stamp (bench/win32/) are made before the programs
-# (the top CMakeLists.txt).
+# (testkit/), present_stamp (bench/win32/) and platform_win32_instruments
+# (platform/win32/instruments/) are made before the programs (the top
+# CMakeLists.txt).
 function(add_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SETUP" "SOURCES;LIBRARIES")
   foreach(variant "" _probe _bench)
@@ -26,8 +29,9 @@ function(add_program name)
       cmake_language(CALL ${arg_SETUP} ${target})
     endif()
   endforeach()
-  target_link_libraries(${name}_probe PRIVATE frame_capture)
-  target_link_libraries(${name}_bench PRIVATE present_stamp)
+  # The variants link the instruments themselves; what ships never does.
+  target_link_libraries(${name}_probe PRIVATE frame_capture platform_win32_instruments)
+  target_link_libraries(${name}_bench PRIVATE present_stamp platform_win32_instruments)
   if(COMMAND add_import_check)
     add_import_check(${name} GUI)
   endif()

@@ -29,7 +29,7 @@ struct TBenchStamp {
   LONGLONG firstPresent;   // QPC of the first present; 0 before it
   LONGLONG firstPicture;   // QPC of the first present whose frame holds a picture
   LONGLONG lastPresent;    // QPC of the last present
-  LONG kept;               // frames the platform kept in the window's pixels (platform/win32/gl_driver.h)
+  LONG kept;               // frames the platform kept in the window's pixels (platform/win32/src/gl_driver.h)
   LONGLONG lastKept;       // QPC when the last of them was done
   LONGLONG keptStarted;    // QPC when the last of them began (the read-back)
 };

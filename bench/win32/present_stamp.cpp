@@ -7,7 +7,7 @@
 // when a pixmap was copied into it since the present before.
 #include "bench_stamp.h"
 #include "platform/counters.h"
-#include "platform/win32/gl_driver.h"
+#include "platform/win32/instruments.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/gl_driver.h"
+#include "platform/win32/instruments.h"
 #include "testkit/icon.h"
 
 namespace {

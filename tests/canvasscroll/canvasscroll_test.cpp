@@ -466,7 +466,7 @@ TEST(CanvasScrollWindow, PictureShowsOnTheScreen) {
   // NOTE: Debian 12's Wine 8.0 never brings OpenGL drawn into a child
   // window to the screen (each child window's DC gets X drawable 0); there
   // the viewport shows the frame the drawing layer kept in the window's
-  // pixels once it stayed (platform/win32/gl_driver.h), where Wine 10.0,
+  // pixels once it stayed (platform/win32/src/gl_driver.h), where Wine 10.0,
   // Windows and Wine 8.0 with the X11 driver rebuilt without that change
   // show the present itself.
   if (!wintest::CanvasesReachScreen()) {

@@ -58,7 +58,7 @@ TEST_F(KillSwitchStartup, CanvasCoversTheWindowAndHoldsTheCloseButton) {
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.canvas, GWL_STYLE)),
             static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS));
   // Under Wine the canvas is transparent, so that Wine keeps the window's
-  // pixels beneath it (platform/win32/gl_driver.h).
+  // pixels beneath it (platform/win32/src/gl_driver.h).
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.canvas, GWL_EXSTYLE)),
             static_cast<DWORD>(wintest::IsWine() ? WS_EX_TRANSPARENT : 0));
 

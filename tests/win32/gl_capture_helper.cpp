@@ -7,8 +7,9 @@
 #include <memory>
 
 #include "platform/graphics.h"
-#include "platform/win32/gl_driver.h"
 #include "platform/win32/start.h"
+
+#include "gl_driver.h"  // the backend's own, through platform_win32_internals
 
 int main() {
   StartWin32Platform();

@@ -18,7 +18,7 @@
 #include "platform/counters.h"
 #include "platform/graphics.h"
 #include "platform/pixmap.h"
-#include "platform/win32/gl_driver.h"
+#include "platform/win32/instruments.h"
 #include "platform/win32/start.h"
 #include "testkit/process.h"
 #include "testkit/wait.h"

@@ -21,9 +21,9 @@
 #include "platform/runtime.h"
 #include "platform/state.h"
 #include "platform/system.h"
-#include "platform/win32/system.h"
 
 #include "message_pump.h"  // the backend's own, through platform_win32_internals
+#include "system_driver.h"
 #include "wide_text.h"
 #include "testkit/desktop.h"
 #include "testkit/input.h"

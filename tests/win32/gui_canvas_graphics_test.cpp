@@ -3,7 +3,7 @@
 #include "gui_test_support.h"
 #include "platform/counters.h"
 #include "platform/graphics.h"
-#include "platform/win32/gl_driver.h"
+#include "platform/win32/instruments.h"
 #include "testkit/process.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include "gui_test_support.h"
 #include "platform/runtime.h"
 #include "platform/win32/errors.h"
-#include "platform/win32/gl_driver.h"
+
+#include "gl_driver.h"  // the backend's own, through platform_win32_internals
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/runtime.h"
 #include "platform/state.h"
 #include "platform/system.h"
-#include "platform/win32/system.h"
+#include "system_driver.h"  // the backend's own, through platform_win32_internals
 
 #include "testkit/input.h"
 #include "testkit/thread.h"

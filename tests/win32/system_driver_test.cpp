@@ -1,6 +1,6 @@
 // The Win32 system driver: running commands of the system directory, the
 // notification box, the wait for messages, and the system's error texts.
-#include "platform/win32/system.h"
+#include "system_driver.h"
 
 #include <windows.h>
 

@@ -10,7 +10,7 @@
 // texture is copied with glDrawPixels instead. The
 // swap-interval extension is looked up at run time and trusted only when the
 // WGL extension string names it.
-#include "platform/win32/gl_driver.h"
+#include "gl_driver.h"
 
 #include <GL/gl.h>
 
@@ -533,8 +533,6 @@ std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags, std::strin
   return std::make_unique<TGLGraphics>(flags, hwnd, hdc, context);
 }
 
-void SetTextureLimits(const TTextureLimits& limits) { Win32State().textureLimits = limits; }
-
 int HeldTextures(const TGraphics& g) {
   const auto& textures = static_cast<const TGLGraphics&>(g).textures;
   return static_cast<int>(std::count_if(textures.begin(), textures.end(),
@@ -596,11 +594,6 @@ void LeaveOutCanvases(HWND parent, HDC dc) {
     ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
   }
 }
-
-void SetKeptObserver(TKeptObserver observer) { Win32State().keptObserver = observer; }
-
-void SetFrameObserver(TFrameObserver observer) { Win32State().frameObserver = observer; }
-void SetPresentObserver(TPresentObserver observer) { Win32State().presentObserver = observer; }
 
 void StartGLDriver() {
   TWin32State& state = Win32State();

@@ -11,7 +11,7 @@
 #include "platform/event.h"
 #include "platform/graphics.h"
 #include "platform/state.h"
-#include "platform/win32/gl_driver.h"
+#include "gl_driver.h"
 #include "gui.h"
 
 namespace {

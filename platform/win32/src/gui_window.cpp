@@ -8,7 +8,7 @@
 #include <commctrl.h>  // after windows.h, which it needs
 
 #include "platform/event.h"
-#include "platform/win32/gl_driver.h"
+#include "gl_driver.h"
 #include "gui.h"
 
 namespace {

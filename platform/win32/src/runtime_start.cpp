@@ -4,7 +4,7 @@
 
 #include "platform/win32/errors.h"
 #include "platform/win32/function_lookup.h"
-#include "platform/win32/system.h"
+#include "system_driver.h"
 
 #include "message_pump.h"
 #include "thread_block.h"

@@ -1,6 +1,6 @@
 // The runtime's system driver on Win32: the wait for window messages, the
 // notification box and running a command of the system directory.
-#include "platform/win32/system.h"
+#include "system_driver.h"
 
 #include <windows.h>
 
@@ -10,7 +10,7 @@
 #include "platform/event.h"
 #include "platform/runtime.h"
 #include "platform/win32/errors.h"
-#include "platform/win32/gl_driver.h"
+#include "gl_driver.h"
 #include "platform/win32/reporting_timer.h"
 
 #include "message_pump.h"

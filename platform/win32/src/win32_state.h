@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/win32/gl_driver.h"
+#include "gl_driver.h"
 
 class TGraphics;
 class TGraphicsDriver;

@@ -24,7 +24,8 @@ class TPixmapLoader;
 class TSystemDriver;
 
 struct TPlatformState {
-  // Drivers, installed by a backend's start-up (StartWin32Platform).
+  // The drivers installed, by a backend's start-up (StartWin32Platform) or
+  // by a test; not owned here: whoever installs a driver keeps it.
   TSystemDriver* system = nullptr;
   TGraphicsDriver* graphics = nullptr;
   TGUIDriver* gui = nullptr;

@@ -1,4 +1,6 @@
-// The OpenGL drawing driver: a canvas's graphics context over WGL.
+// The OpenGL drawing driver: a canvas's graphics context over WGL. The
+// backend's own (the kit's canvas, the system driver's wait); the hooks that
+// the instruments install (platform/win32/instruments/) are at the end.
 //
 // Supports: one context per canvas window (its class must have CS_OWNDC, so
 // the device context got once stays valid), double- or single-buffered RGBA
@@ -57,22 +59,21 @@ void KeepCanvasFrames(TKeep which);
 DWORD CanvasExtendedStyle();
 void LeaveOutCanvases(HWND parent, HDC dc);
 
+// The instruments' hooks: the types of what they install in the backend's
+// state (platform/win32/instruments.h sets them), and what they read.
+
 // Called with the canvas window as the copy of its frame begins (done
-// false) and once it is done (true), for instruments (benchmarks).
+// false) and once it is done (true).
 using TKeptObserver = void (*)(HWND canvas, bool done);
-void SetKeptObserver(TKeptObserver observer);
 
 // Called with the canvas window and its back buffer (RGBA8888, top row first,
-// alpha 255), read just before each present. Only tests install one: with
-// none (the default) presenting reads nothing back.
+// alpha 255), read just before each present. With none (the default)
+// presenting reads nothing back.
 using TFrameObserver = void (*)(HWND canvas, const TPixmap& backBufferRGBA);
-void SetFrameObserver(TFrameObserver observer);
 
 // Called with the canvas window right after each present, without reading
-// anything back: for instruments that only need to know when a frame went
-// out (benchmarks). None is installed by default.
+// anything back. None is installed by default.
 using TPresentObserver = void (*)(HWND canvas);
-void SetPresentObserver(TPresentObserver observer);
 
 // What a context's textures may be at most, narrowed further by what the
 // context itself offers (GL_MAX_TEXTURE_SIZE, sides other than powers of
@@ -87,8 +88,7 @@ struct TTextureLimits {
   // what a picture costs in a 32-bit address space.
   std::uint64_t maxBytes = 64ull << 20;
 };
-void SetTextureLimits(const TTextureLimits& limits);
 
 // The textures a canvas context holds now: one per pixmap of its retained
-// frame that was drawn through a texture.
+// frame that was drawn through a texture. Only this driver knows them.
 int HeldTextures(const TGraphics& g);
