@@ -30,8 +30,16 @@ DWORD AllocatePumpSlot() {
   return slot;
 }
 
-TMessagePump& ThisThreadsPump() {
+// Statics are made without a guard between threads here
+// (-fno-threadsafe-statics): the slot is taken as the platform starts
+// (TakePumpSlot), on the one thread there is then, and only read after.
+DWORD PumpSlot() {
   static const DWORD slot = AllocatePumpSlot();
+  return slot;
+}
+
+TMessagePump& ThisThreadsPump() {
+  const DWORD slot = PumpSlot();
   auto* pump = static_cast<TMessagePump*>(TlsGetValue(slot));
   if (pump == nullptr) {
     pump = new TMessagePump();
@@ -79,6 +87,8 @@ void CALLBACK ServeWaitingEvents(HWND, UINT, UINT_PTR timer, DWORD) {
 }  // namespace
 
 TMessagePump& MessagePump() { return ThisThreadsPump(); }
+
+void TakePumpSlot() { PumpSlot(); }
 
 TPumpState TMessagePump::State() const {
   if (holds_ > 0) return TPumpState::Held;

@@ -111,3 +111,7 @@ class TMessagePump {
 // The calling thread's pump: each thread that waits for messages has its
 // own fibers.
 TMessagePump& MessagePump();
+// Takes the slot of the system's thread-local storage that every thread's
+// pump is kept in, or ends the program with the runtime's error: once, as
+// the platform starts.
+void TakePumpSlot();

@@ -5,10 +5,13 @@
 
 #include "platform/loader.h"
 #include "platform/state.h"
+
+#include "message_pump.h"
 #include "win32_state.h"
 
 void StartWin32Platform(std::initializer_list<TPixmapLoader*> loaders) {
   StartWin32Runtime();
+  TakePumpSlot();
   StartGLDriver();
   // The event queue is the core's and needs no start.
   std::vector<TPixmapLoader*>& registered = PlatformState().loaders;
