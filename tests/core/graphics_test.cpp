@@ -46,7 +46,6 @@ class TRecordingDriver : public TGraphicsDriver {
     blitted.push_back(&rgba);
   }
   void Present(int sync) override { calls.push_back("present " + std::to_string(sync)); }
-  void PresentAgainOnly(int sync) override { calls.push_back("present again " + std::to_string(sync)); }
   void KeepFrame() override { calls.push_back("keep"); }
 };
 
@@ -102,42 +101,13 @@ TEST(GraphicsFrame, FirstDrawClearsAndAPresentWithNothingNewReplays) {
   EXPECT_EQ(WorkCounters().presents - before.presents, 3u);
 }
 
-// The backend shows a context's last frame again by itself: as it was
-// presented, with its sync, while the context the program made current
-// stays current. Nothing before a first present, nor over a frame that is
-// being drawn.
-TEST(GraphicsFrame, PresentAgainShowsTheLastFrameAndKeepsTheCurrentContext) {
-  TRecordingDriver driver;
-  TTestGraphics shown;
-  TTestGraphics other;
-  const auto splash = Grey(0x40);
-  driver.PresentAgain(&shown);
-  driver.SetGraphics(&shown);
-  driver.DrawPixmap(*splash, 3, 4);
-  driver.PresentAgain(&shown);
-  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 3,4"}));
-  driver.Flip(-1);
-
-  for (TTestGraphics* current : {&other, &shown, static_cast<TTestGraphics*>(nullptr)}) {
-    driver.SetGraphics(current);
-    driver.calls.clear();
-    driver.PresentAgain(&shown);
-    EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 3,4", "present again -1"}));
-    EXPECT_EQ(driver.CurrentGraphics(), current);
-  }
-  driver.calls.clear();
-  driver.PresentAgain(&other);  // presented nothing yet
-  driver.PresentAgain(nullptr);
-  EXPECT_TRUE(driver.calls.empty());
-}
-
 // A frame shown already and a new one begun in its place (the program
-// draws, then something opens a box, or a window is activated, before its
-// present): showing "the last frame" again then would present the half-drawn
-// back buffer, or draw the old frame over the new work. Nothing is shown
-// until the new frame's own present, whichever context is current
-// meanwhile; after it, the new frame is the one shown again.
-TEST(GraphicsFrame, PresentAgainWaitsForTheFrameBeingDrawn) {
+// draws, then a box opens, or the loop finds nothing to do for a moment,
+// before its present): drawing "the last frame" again for the backend to
+// keep then would draw the old frame over the new work in the back buffer.
+// Nothing is drawn until the new frame's own present, whichever context is
+// current meanwhile; after it, the new frame is the one kept.
+TEST(GraphicsFrame, KeepLastFrameWaitsForTheFrameBeingDrawn) {
   TRecordingDriver driver;
   TTestGraphics drawn;
   TTestGraphics other;
@@ -155,11 +125,11 @@ TEST(GraphicsFrame, PresentAgainWaitsForTheFrameBeingDrawn) {
   for (TTestGraphics* current : {&drawn, &other}) {
     driver.SetGraphics(current);
     driver.calls.clear();
-    driver.PresentAgain(&drawn);
-    EXPECT_TRUE(driver.calls.empty()) << "shown again over a frame not yet presented";
+    driver.KeepLastFrame(&drawn);
+    EXPECT_TRUE(driver.calls.empty()) << "drawn again over a frame not yet presented";
     EXPECT_EQ(driver.CurrentGraphics(), current);
-    driver.PresentAgain(&other);  // a context with no frame open is shown as usual
-    EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 0,0", "present again -1"}));
+    driver.KeepLastFrame(&other);  // a context with no frame open is kept as usual
+    EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff404040 at 0,0", "keep"}));
   }
 
   driver.SetGraphics(&drawn);
@@ -168,8 +138,8 @@ TEST(GraphicsFrame, PresentAgainWaitsForTheFrameBeingDrawn) {
   driver.Flip(-1);
   EXPECT_EQ(driver.calls, (Calls{"blit ff808080 at 9,9", "present -1"}));
   driver.calls.clear();
-  driver.PresentAgain(&drawn);
-  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff808080 at 5,5", "blit ff808080 at 9,9", "present again -1"}));
+  driver.KeepLastFrame(&drawn);
+  EXPECT_EQ(driver.calls, (Calls{"clear", "blit ff808080 at 5,5", "blit ff808080 at 9,9", "keep"}));
 }
 
 // The last frame drawn again for the backend to keep a copy of: not a

@@ -122,13 +122,14 @@ TEST_F(CanvasGraphicsTest, APaintAskedForDuringThePresentStillComes) {
   EXPECT_EQ(PaintsWithin(300), 1u);
 }
 
-// The canvases shown again by the kit itself (a window above went) show
-// their last frames, and the paints they were asked for still come: the
-// program may have more to do there than the frame shows.
-int presentsSeen = 0;
-void CountPresent(HWND) { ++presentsSeen; }
+// A canvas's frame kept by the kit itself (a box goes, the loop finds
+// nothing to do for a moment) is no paint of the program's: the paints the
+// canvas was asked for still come, since the program may have more to do
+// there than the frame shows; and the program's current context stays.
+int keptCanvases = 0;
+void CountKeptCanvas(HWND, bool done) { keptCanvases += done ? 1 : 0; }
 
-TEST_F(CanvasGraphicsTest, ShownAgainACanvasStillGetsItsPaint) {
+TEST_F(CanvasGraphicsTest, KeptAgainACanvasStillGetsItsPaint) {
   TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);
   TGadget* canvas = Make(GadgetCanvas, window, 0, 0, 300, 200, 0);
   TGadget* other = MakeWindow(460, 40, 300, 200, kResizableFrame);
@@ -146,13 +147,17 @@ TEST_F(CanvasGraphicsTest, ShownAgainACanvasStillGetsItsPaint) {
 
   const HWND hwnd = NativeHandle(canvas);
   InvalidateRect(hwnd, nullptr, FALSE);
-  presentsSeen = 0;
-  SetPresentObserver(CountPresent);
-  PresentCanvasesAgain(NativeHandle(window));
-  SetPresentObserver(nullptr);
-  EXPECT_EQ(presentsSeen, 1) << "the canvas of that window only";
+  keptCanvases = 0;
+  SetKeptObserver(CountKeptCanvas);
+  const TWorkCounters before = WorkCounters();
+  KeepCanvasFrames(TKeep::AllAgain);
+  SetKeptObserver(nullptr);
+  if (wintest::IsWine()) {
+    EXPECT_GE(keptCanvases, 2) << "both windows' canvases";
+  }
+  EXPECT_EQ(WorkCounters().presents, before.presents);
   EXPECT_EQ(GraphicsDriver()->CurrentGraphics(), otherCanvas->CanvasGraphics());
-  EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE)) << "showing the frame again took the canvas's paint";
+  EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE)) << "keeping the frame took the canvas's paint";
 }
 
 // A frame begun for one size and presented after the canvas was resized

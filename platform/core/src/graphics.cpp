@@ -102,21 +102,7 @@ void TGraphicsDriver::Flip(int sync) {
   }
   ++WorkCounters().presents;
   g->presented_ = true;
-  g->lastSync_ = sync;
   Present(sync);
-}
-
-void TGraphicsDriver::PresentAgain(TGraphics* g) {
-  if (g == nullptr || !g->presented_ || g->frameOpen_) return;
-  TGraphics* const previous = current_;
-  if (!SetGraphics(g)) {
-    if (previous != nullptr) SetGraphics(previous);
-    return;
-  }
-  Replay(*g);
-  ++WorkCounters().presents;
-  PresentAgainOnly(g->lastSync_);
-  if (previous != g) SetGraphics(previous);
 }
 
 void TGraphicsDriver::KeepLastFrame(TGraphics* g) {

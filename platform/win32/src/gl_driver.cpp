@@ -390,20 +390,12 @@ class TGLDriver : public TGraphicsDriver {
     textures.erase(it);
   }
 
-  void Present(int sync) override { Show(sync, true); }
-
-  // Shown again, the canvas's paints still come: the program may have more
-  // to do at its next paint than this frame shows (canvasscroll moves its
-  // canvas there).
-  void PresentAgainOnly(int sync) override { Show(sync, false); }
-
   void KeepFrame() override {
     auto* current = static_cast<TGLGraphics*>(CurrentGraphics());
     if (current != nullptr) PutBeneath(*current);
   }
 
- private:
-  void Show(int sync, bool paint) {
+  void Present(int sync) override {
     auto* current = static_cast<TGLGraphics*>(CurrentGraphics());
     if (!current) return;
     const TWin32State& state = Win32State();
@@ -421,10 +413,8 @@ class TGLDriver : public TGraphicsDriver {
     // thread or process, or by the system on a desktop without composition)
     // may not be in that frame, and still gets its paint.
     const HWND window = current->Window();
-    if (paint) {
-      ValidateRect(window, nullptr);
-      current->frameKept = false;
-    }
+    ValidateRect(window, nullptr);
+    current->frameKept = false;
     if (current->DoubleBuffered()) {
       SwapBuffers(current->DeviceContext());
     } else {
@@ -434,7 +424,7 @@ class TGLDriver : public TGraphicsDriver {
     // after the frame was begun, and the paint that resize asked for was
     // taken by this present) is followed by one of the size it has now.
     RECT client{};
-    if (paint && GetClientRect(window, &client) &&
+    if (GetClientRect(window, &client) &&
         (client.right - client.left != current->Width() || client.bottom - client.top != current->Height())) {
       InvalidateRect(window, nullptr, FALSE);
     }
@@ -537,19 +527,6 @@ int HeldTextures(const TGraphics& g) {
   const auto& textures = static_cast<const TGLGraphics&>(g).textures;
   return static_cast<int>(std::count_if(textures.begin(), textures.end(),
                                         [](const TTexture& texture) { return texture.name != 0; }));
-}
-
-void PresentCanvasesAgain(HWND topLevel) {
-  TGraphicsDriver* driver = Win32State().graphics;
-  if (driver == nullptr) return;
-  // A copy: an observer of the present may make or free a context.
-  const std::vector<TGraphics*> canvases = Canvases();
-  for (TGraphics* graphics : canvases) {
-    const HWND window = GL(graphics).Window();
-    if (!IsWindowVisible(window)) continue;
-    if (topLevel != nullptr && GetAncestor(window, GA_ROOT) != topLevel) continue;
-    driver->PresentAgain(graphics);
-  }
 }
 
 DWORD CanvasExtendedStyle() { return UnderWine() ? WS_EX_TRANSPARENT : 0; }

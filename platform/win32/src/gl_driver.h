@@ -27,13 +27,6 @@
 // that failed and the system's reason in why ("SetPixelFormat failed: ...").
 std::unique_ptr<TGraphics> CreateCanvasGraphics(HWND hwnd, int flags, std::string* why = nullptr);
 
-// Presents the last frame of every visible canvas again, of the top-level
-// window given (null: of every window), as the drawing layer retains it
-// (TGraphicsDriver::PresentAgain): for the moments a canvas's picture may
-// be gone from the screen without the system asking for a paint (a window
-// above it went).
-void PresentCanvasesAgain(HWND topLevel);
-
 // Where the system does not keep each window's pixels itself (under Wine,
 // and Windows without desktop composition), a canvas's last frame is also
 // put with GDI into what it keeps of the top-level window, beneath the

@@ -52,7 +52,6 @@ class TGraphics {
   int height_ = 0;
   bool frameOpen_ = false;
   bool presented_ = false;  // a frame has gone to the screen
-  int lastSync_ = 0;        // and the sync it was presented with
   std::vector<DrawnPixmap> frame_;
   // While a new frame is drawn, the one before: its copies serve the new
   // frame's draws of the same unchanged pixmaps; the rest go at the present.
@@ -77,12 +76,6 @@ class TGraphicsDriver {
   // -1 with vertical sync (swap interval 1), where the driver can set it.
   void Flip(int sync);
 
-  // Presents g's last frame again, with the sync it was presented with,
-  // and leaves the context that was current current again. Nothing when g
-  // has presented no frame yet or a new frame is being drawn into it (that
-  // one comes with its own present).
-  void PresentAgain(TGraphics* g);
-
   // Draws g's last frame into its back buffer again without presenting it,
   // for the backend to keep a copy of it (KeepFrame), and leaves the context
   // that was current current again. Nothing when g has presented no frame
@@ -105,10 +98,6 @@ class TGraphicsDriver {
   // whatever the backend kept for it goes too. Once for each copy.
   virtual void ForgetRGBA(const TPixmap& rgba) { (void)rgba; }
   virtual void Present(int sync) = 0;
-  // The present of PresentAgain: the same frame shown again, which is no
-  // paint of the program's, so a backend that takes a present for the
-  // canvas's paint (and tells the system so) must not here.
-  virtual void PresentAgainOnly(int sync) { Present(sync); }
   // The current back buffer holds the last frame again (KeepLastFrame): a
   // backend may copy it where the system keeps the window's pixels.
   virtual void KeepFrame() {}
