@@ -8,13 +8,11 @@
 #include <memory>
 
 #include "testkit/killswitch_driver.h"
+#include "testkit/killswitch_splash.h"
 #include "testkit/process.h"
 #include "testkit/screen.h"
 #include "testkit/wait.h"
 #include "testkit/window.h"
-#include "platform/incbin.h"
-#include "platform/loader.h"
-#include "splash_jpg.h"
 
 namespace {
 
@@ -22,15 +20,9 @@ using namespace killswitch_test;
 
 class KillSwitchFrame : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static TPixmapLoaderJPG jpeg;
-    RegisterPixmapLoader(&jpeg);
-    IncbinAdd("Splash.jpg", splash_jpg, splash_jpg_size);
-  }
-
   void SetUp() override {
     std::string why;
-    splash = LoadPixmap("incbin::Splash.jpg", &why);
+    splash = LoadSplash(&why);
     ASSERT_TRUE(splash) << why;
     ASSERT_EQ(splash->width, 600);
     ASSERT_EQ(splash->height, 300);

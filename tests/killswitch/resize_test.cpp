@@ -24,15 +24,9 @@ using namespace killswitch_test;
 
 constexpr wchar_t kDesktop[] = L"KillSwitchResize";
 
-class KillSwitchResize : public ::testing::Test {
+// One desktop for the whole program.
+class KillSwitchResize : public wintest::TOnVirtualDesktop<::testing::Test, kDesktop> {
  protected:
-  // One desktop for the whole program.
-  static void SetUpTestSuite() { desktop = new wintest::TVirtualDesktop(kDesktop); }
-  static void TearDownTestSuite() {
-    delete desktop;
-    desktop = nullptr;
-  }
-
   void SetUp() override {
     ASSERT_EQ(desktop->Problem(), "");
     captures = wintest::NewTempFolder(L"killswitch-resize");
@@ -53,7 +47,6 @@ class KillSwitchResize : public ::testing::Test {
     return wintest::ReadPPM(captures + L"\\frame-latest.ppm", frame) ? frame.width : -1;
   }
 
-  static inline wintest::TVirtualDesktop* desktop = nullptr;
   std::wstring captures;
   TKillSwitch app;
 };

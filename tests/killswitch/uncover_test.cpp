@@ -19,13 +19,11 @@
 #include "testkit/cover.h"
 #include "testkit/input.h"
 #include "testkit/killswitch_driver.h"
+#include "testkit/killswitch_splash.h"
 #include "testkit/process.h"
 #include "testkit/screen.h"
 #include "testkit/wait.h"
 #include "testkit/window.h"
-#include "platform/incbin.h"
-#include "platform/loader.h"
-#include "splash_jpg.h"
 
 namespace {
 
@@ -37,15 +35,9 @@ constexpr DWORD kReportMs = 10000;
 
 class KillSwitchUncovered : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static TPixmapLoaderJPG jpeg;
-    RegisterPixmapLoader(&jpeg);
-    IncbinAdd("Splash.jpg", splash_jpg, splash_jpg_size);
-  }
-
   void SetUp() override {
     std::string why;
-    splash = LoadPixmap("incbin::Splash.jpg", &why);
+    splash = LoadSplash(&why);
     ASSERT_TRUE(splash) << why;
     ASSERT_EQ(app.Start(), "");
     SetForegroundWindow(app.window);

@@ -20,6 +20,7 @@
 #include "platform/pixmap.h"
 #include "platform/win32/gl_driver.h"
 #include "platform/win32/start.h"
+#include "testkit/opengl_display.h"
 #include "testkit/process.h"
 #include "testkit/wait.h"
 
@@ -52,12 +53,7 @@ void RegisterClasses() {
   frame.lpszClassName = L"GLTestFrame";
   frame.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   RegisterClassW(&frame);
-  WNDCLASSW canvas{};
-  canvas.style = CS_OWNDC;
-  canvas.lpfnWndProc = CanvasProc;
-  canvas.hInstance = GetModuleHandleW(nullptr);
-  canvas.lpszClassName = L"GLTestCanvas";
-  RegisterClassW(&canvas);
+  wintest::RegisterOpenGLWindowClass(L"GLTestCanvas", CanvasProc);
 }
 
 // A small picture whose every pixel differs, in the given format; the RGBA

@@ -36,14 +36,8 @@ namespace {
 
 constexpr wchar_t kDesktop[] = L"PumpBoxDrag";
 
-class BoxDuringAMove : public GuiTest {
+class BoxDuringAMove : public wintest::TOnVirtualDesktop<GuiTest, kDesktop> {
  protected:
-  static void SetUpTestSuite() { desktop = new wintest::TVirtualDesktop(kDesktop); }
-  static void TearDownTestSuite() {
-    delete desktop;
-    desktop = nullptr;
-  }
-
   void SetUp() override {
     ASSERT_EQ(desktop->Problem(), "");
     GuiTest::SetUp();
@@ -66,7 +60,6 @@ class BoxDuringAMove : public GuiTest {
     boxClosed = true;
   }
 
-  static inline wintest::TVirtualDesktop* desktop = nullptr;
   static inline TWin32SystemDriver* boxDriver = nullptr;
   static inline bool openedDuringTheDrag = false;
   static inline bool boxOpen = false;    // OpenBoxInsideTheLoop's box is on the screen
@@ -150,15 +143,6 @@ TEST_F(BoxDuringAMove, EventsThatWaitedUnderTheBoxComeAtOnceWhileTheButtonRestsH
   }
   EXPECT_FALSE(LeftButtonHeld());
   SetAppTitle("");
-}
-
-// The thumb of a scroll bar of this process, in screen coordinates.
-POINT ThumbCentre(HWND bar) {
-  SCROLLBARINFO info = {};
-  info.cbSize = sizeof info;
-  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
-  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
-          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
 }
 
 POINT Centre(HWND hwnd) {

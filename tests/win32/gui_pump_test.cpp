@@ -19,15 +19,6 @@ namespace {
 
 bool LeftButtonHeld() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
 
-// The thumb of a scroll bar of this process, in screen coordinates.
-POINT ThumbCentre(HWND bar) {
-  SCROLLBARINFO info = {};
-  info.cbSize = sizeof info;
-  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
-  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
-          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
-}
-
 class PumpTest : public GuiTest {
  protected:
   void SetUp() override {
@@ -57,6 +48,22 @@ class PumpTest : public GuiTest {
     wintest::SendOne(wintest::Mouse(*thumb, MOUSEEVENTF_LEFTDOWN));
     for (int step = 1; step <= 5; ++step) wintest::SendOne(wintest::Mouse({thumb->x + step * 8, thumb->y}, 0));
     return slider;
+  }
+
+  // Once the dragged slider's first position has come out of WaitEvent, the
+  // program opens a box and waits until it is dismissed; the slider's
+  // position then.
+  int OpenABoxDuringTheDrag(TGadget* slider) {
+    {
+      wintest::TWatchdog action("a position of the dragged slider from WaitEvent", kWaitEventMs);
+      while (WaitEvent() != GadgetAction || CurrentEvent().source != slider) {
+      }
+    }
+    {
+      wintest::TWatchdog dismissed("the box opened during the drag to be dismissed", kWaitEventMs);
+      driver_.Notify("a box in the middle of a drag", false);
+    }
+    return slider->SliderPosition();
   }
 
   TWin32SystemDriver driver_;
@@ -146,16 +153,7 @@ TEST_F(PumpTest, ABoxOpenedDuringADragEndsTheDragWithIt) {
     PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0);
   });
 
-  {
-    wintest::TWatchdog action("a position of the dragged slider from WaitEvent", kWaitEventMs);
-    while (WaitEvent() != GadgetAction || CurrentEvent().source != slider) {
-    }
-  }
-  {
-    wintest::TWatchdog dismissed("the box opened during the drag to be dismissed", kWaitEventMs);
-    driver_.Notify("a box in the middle of a drag", false);
-  }
-  const int afterBox = slider->SliderPosition();
+  const int afterBox = OpenABoxDuringTheDrag(slider);
   {
     wintest::TWatchdog close("the close request posted after the box, from WaitEvent", kWaitEventMs);
     while (WaitEvent() != WindowClose) {
@@ -192,16 +190,7 @@ TEST_F(PumpTest, AThumbHeldWhileABoxIsDismissedStillFollowsTheMouse) {
     PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0);
   });
 
-  {
-    wintest::TWatchdog action("a position of the dragged slider from WaitEvent", kWaitEventMs);
-    while (WaitEvent() != GadgetAction || CurrentEvent().source != slider) {
-    }
-  }
-  {
-    wintest::TWatchdog dismissed("the box opened during the drag to be dismissed", kWaitEventMs);
-    driver_.Notify("a box in the middle of a drag", false);
-  }
-  const int afterBox = slider->SliderPosition();
+  const int afterBox = OpenABoxDuringTheDrag(slider);
   int moved = 0;
   bool heldThroughout = true;
   {
