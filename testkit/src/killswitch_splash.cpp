@@ -4,7 +4,7 @@
 #include "platform/loader.h"
 #include "splash_jpg.h"
 
-namespace killswitch_test {
+namespace killswitch_driver {
 
 std::unique_ptr<TPixmap> LoadSplash(std::string* why) {
   static const bool registered = [] {
@@ -17,4 +17,4 @@ std::unique_ptr<TPixmap> LoadSplash(std::string* why) {
   return LoadPixmap("incbin::Splash.jpg", why);
 }
 
-}  // namespace killswitch_test
+}  // namespace killswitch_driver

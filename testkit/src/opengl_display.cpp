@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace wintest {
+namespace testkit {
 
 void RegisterOpenGLWindowClass(const wchar_t* name, WNDPROC proc) {
   WNDCLASSW windowClass{};
@@ -31,4 +31,4 @@ bool DisplayOffersOpenGL() {
   return offered;
 }
 
-}  // namespace wintest
+}  // namespace testkit

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace wintest {
+namespace testkit {
 
 bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
@@ -41,4 +41,4 @@ void PumpMessages() {
 
 bool WaitUntil(const std::function<bool()>& predicate, DWORD timeoutMs) { return PumpUntil(predicate, timeoutMs); }
 
-}  // namespace wintest
+}  // namespace testkit

@@ -16,7 +16,7 @@ std::uint32_t CoordinatePixel(int x, int y) {
   return static_cast<std::uint32_t>((x & 255) | (y & 255) << 8 | ((x >> 8) | (y >> 8) << 4) << 16);
 }
 
-::testing::AssertionResult FrameShowsPicture(const wintest::TPpmImage& frame, int pictureWidth, int pictureHeight) {
+::testing::AssertionResult FrameShowsPicture(const testkit::TPpmImage& frame, int pictureWidth, int pictureHeight) {
   if (frame.width != 800 || frame.height != 600) {
     return ::testing::AssertionFailure() << "frame is " << frame.width << "x" << frame.height;
   }
@@ -39,7 +39,7 @@ std::uint32_t CoordinatePixel(int x, int y) {
 void ExpectPaintedAt(const TCanvasScroll& app, long framesBefore, int scrollX, int scrollY, int pictureWidth,
                      int pictureHeight) {
   POINT origin = {};
-  const bool painted = wintest::WaitUntil(
+  const bool painted = testkit::WaitUntil(
       [&] {
         origin = app.CanvasOrigin();
         return app.Frames() > framesBefore && origin.x == -scrollX && origin.y == -scrollY;
@@ -48,10 +48,10 @@ void ExpectPaintedAt(const TCanvasScroll& app, long framesBefore, int scrollX, i
   ASSERT_TRUE(painted) << "frames " << app.Frames() << " (before: " << framesBefore << "), canvas at (" << origin.x
                        << "," << origin.y << "), expected (" << -scrollX << "," << -scrollY << "), "
                        << (GetUpdateRect(app.canvas, nullptr, FALSE) ? "a paint waiting" : "no paint asked for");
-  const RECT canvas = canvasscroll_test::RectIn(app.canvas, app.panel);
+  const RECT canvas = canvasscroll_driver::RectIn(app.canvas, app.panel);
   EXPECT_EQ(canvas.right - canvas.left, 800);
   EXPECT_EQ(canvas.bottom - canvas.top, 600);
-  wintest::TPpmImage frame;
+  testkit::TPpmImage frame;
   ASSERT_TRUE(app.LastFrame(frame));
   EXPECT_TRUE(FrameShowsPicture(frame, pictureWidth, pictureHeight));
 }
@@ -66,8 +66,8 @@ bool TViewportOnScreen::Matches(const TCanvasScroll& app) {
   RECT bars[2];
   GetWindowRect(app.horizontalBar, &bars[0]);
   GetWindowRect(app.verticalBar, &bars[1]);
-  wintest::TPpmImage screen;
-  if (!wintest::ReadScreen(visible, screen)) return false;
+  testkit::TPpmImage screen;
+  if (!testkit::ReadScreen(visible, screen)) return false;
   for (int y = 0; y < screen.height; ++y) {
     for (int x = 0; x < screen.width; ++x) {
       const POINT at{visible.left + x, visible.top + y};

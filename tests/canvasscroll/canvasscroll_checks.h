@@ -19,11 +19,11 @@
 
 namespace canvasscroll_checks {
 
-using canvasscroll_test::kEventMs;
-using canvasscroll_test::kStartMs;
-using canvasscroll_test::ScrollState;
-using canvasscroll_test::TCanvasScroll;
-using canvasscroll_test::TScrollState;
+using canvasscroll_driver::kEventMs;
+using canvasscroll_driver::kStartMs;
+using canvasscroll_driver::ScrollState;
+using canvasscroll_driver::TCanvasScroll;
+using canvasscroll_driver::TScrollState;
 
 // The status bar's text for the offsets.
 std::wstring StatusFor(int scrollX, int scrollY);
@@ -35,7 +35,7 @@ std::uint32_t CoordinatePixel(int x, int y);
 
 // The frame is the whole 800 × 600 canvas: the coordinate picture of
 // pictureWidth × pictureHeight at its top-left corner, black elsewhere.
-::testing::AssertionResult FrameShowsPicture(const wintest::TPpmImage& frame, int pictureWidth, int pictureHeight);
+::testing::AssertionResult FrameShowsPicture(const testkit::TPpmImage& frame, int pictureWidth, int pictureHeight);
 
 // Waits for a frame newer than framesBefore with the canvas at
 // (-scrollX, -scrollY) in the panel, then checks the frame's pixels.

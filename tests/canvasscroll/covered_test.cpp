@@ -14,11 +14,11 @@ namespace {
 using namespace canvasscroll_checks;
 
 // A window lies over the viewport for a while and goes
-// (wintest::kCoverCases: the test's own, another program's, a native X
+// (testkit::kCoverCases: the test's own, another program's, a native X
 // window; closed or moved away, having taken the activation or not): soon
 // after, the screen shows the scrolled picture there again, though the
 // program may hear nothing of it.
-class CanvasScrollCovered : public ::testing::TestWithParam<wintest::TCoverCase> {
+class CanvasScrollCovered : public ::testing::TestWithParam<testkit::TCoverCase> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(app.Start(L"coords.png", true));
@@ -26,8 +26,8 @@ class CanvasScrollCovered : public ::testing::TestWithParam<wintest::TCoverCase>
     ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_THUMBPOSITION, 100));
     ASSERT_EQ(app.Settle(), StatusFor(100, 0));
     ASSERT_TRUE(app.Quiet());
-    if (!wintest::CanvasesReachScreen()) GTEST_SKIP() << "this Wine does not bring a child window's OpenGL to the screen";
-    ASSERT_TRUE(wintest::WaitUntil([&] { return screen.Matches(app); }, 3000))
+    if (!testkit::CanvasesReachScreen()) GTEST_SKIP() << "this Wine does not bring a child window's OpenGL to the screen";
+    ASSERT_TRUE(testkit::WaitUntil([&] { return screen.Matches(app); }, 3000))
         << screen.wrong << " of " << screen.shown << " pixels of the viewport differ from the canvas at first";
   }
 
@@ -44,15 +44,15 @@ TEST_P(CanvasScrollCovered, WholeAgainOnceTheWindowAboveGoes) {
   ASSERT_TRUE(IntersectRect(&visible, &canvas, &view));
   // Over the middle of the viewport.
   const RECT over = {visible.left + 60, visible.top + 60, visible.right - 60, visible.bottom - 60};
-  const std::string unavailable = wintest::TCover::Unavailable(GetParam());
+  const std::string unavailable = testkit::TCover::Unavailable(GetParam());
   if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-  wintest::TCover cover;
+  testkit::TCover cover;
   ASSERT_EQ(cover.Show(GetParam(), over), "");
-  ASSERT_TRUE(wintest::PumpUntil([&] { return !screen.Matches(app) && screen.shown > 0; }, kShowMs))
+  ASSERT_TRUE(testkit::PumpUntil([&] { return !screen.Matches(app) && screen.shown > 0; }, kShowMs))
       << "the cover never showed on the screen";
-  wintest::PumpUntil([] { return false; }, 1000);
+  testkit::PumpUntil([] { return false; }, 1000);
   ASSERT_EQ(cover.Go(), "");
-  const std::string late = wintest::WaitWholeAgain(
+  const std::string late = testkit::WaitWholeAgain(
       [&] { return screen.Matches(app); },
       [&] {
         return std::to_string(screen.wrong) + " of " + std::to_string(screen.shown) +
@@ -63,8 +63,8 @@ TEST_P(CanvasScrollCovered, WholeAgainOnceTheWindowAboveGoes) {
   EXPECT_EQ(WaitForSingleObject(app.Process().handle, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the program ended";
 }
 
-INSTANTIATE_TEST_SUITE_P(AnotherWindow, CanvasScrollCovered, ::testing::ValuesIn(wintest::kCoverCases),
-                         [](const ::testing::TestParamInfo<wintest::TCoverCase>& info) {
+INSTANTIATE_TEST_SUITE_P(AnotherWindow, CanvasScrollCovered, ::testing::ValuesIn(testkit::kCoverCases),
+                         [](const ::testing::TestParamInfo<testkit::TCoverCase>& info) {
                            return std::string(info.param.name);
                          });
 

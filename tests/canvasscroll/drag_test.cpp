@@ -29,7 +29,7 @@ bool LeftButtonHeld() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
 ::testing::AssertionResult FollowsWhileHeld(const TCanvasScroll& app, long framesBefore, int atLeast) {
   int scrollX = -1, scrollY = -1;
   POINT origin = {};
-  const bool followed = wintest::WaitUntil(
+  const bool followed = testkit::WaitUntil(
       [&] {
         origin = app.CanvasOrigin();
         return StatusOffsets(app, scrollX, scrollY) && scrollX >= atLeast && origin.x == -scrollX &&
@@ -54,7 +54,7 @@ class CanvasScrollDrag : public ::testing::Test {
     middle = (bar.top + bar.bottom) / 2;
   }
   void TearDown() override {
-    if (LeftButtonHeld()) wintest::SendOne(wintest::Mouse({bar.left + 1, middle}, MOUSEEVENTF_LEFTUP));
+    if (LeftButtonHeld()) testkit::SendOne(testkit::Mouse({bar.left + 1, middle}, MOUSEEVENTF_LEFTUP));
   }
 
   TCanvasScroll app;
@@ -69,11 +69,11 @@ class CanvasScrollDrag : public ::testing::Test {
 TEST_F(CanvasScrollDrag, CanvasAndStatusFollowTheThumbWhileTheButtonIsHeld) {
   const POINT thumb = {bar.left + arrow + 10, middle};  // the thumb starts at the left arrow
   const long framesBefore = app.Frames();
-  wintest::SendOne(wintest::Mouse(thumb, 0));
-  wintest::SendOne(wintest::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
+  testkit::SendOne(testkit::Mouse(thumb, 0));
+  testkit::SendOne(testkit::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
   for (int step = 1; step <= 15; ++step) {
     Sleep(20);
-    wintest::SendOne(wintest::Mouse({thumb.x + step * 4, thumb.y}, 0));
+    testkit::SendOne(testkit::Mouse({thumb.x + step * 4, thumb.y}, 0));
   }
   EXPECT_TRUE(FollowsWhileHeld(app, framesBefore, 1));
 
@@ -83,13 +83,13 @@ TEST_F(CanvasScrollDrag, CanvasAndStatusFollowTheThumbWhileTheButtonIsHeld) {
   const long framesHeld = app.Frames();
   for (int step = 1; step <= 10; ++step) {
     Sleep(20);
-    wintest::SendOne(wintest::Mouse({thumb.x + 60 + step * 4, thumb.y}, 0));
+    testkit::SendOne(testkit::Mouse({thumb.x + 60 + step * 4, thumb.y}, 0));
   }
   EXPECT_TRUE(FollowsWhileHeld(app, framesHeld, scrollX + 1));
 
-  wintest::SendOne(wintest::Mouse({thumb.x + 100, thumb.y}, MOUSEEVENTF_LEFTUP));
+  testkit::SendOne(testkit::Mouse({thumb.x + 100, thumb.y}, MOUSEEVENTF_LEFTUP));
   const int position = ScrollState(app.horizontalBar).position;
-  EXPECT_TRUE(wintest::WaitUntil([&] { return app.Status() == StatusFor(position, 0); }, kEventMs))
+  EXPECT_TRUE(testkit::WaitUntil([&] { return app.Status() == StatusFor(position, 0); }, kEventMs))
       << Narrow(app.Status()) << ", bar at " << position;
 }
 
@@ -101,15 +101,15 @@ TEST_F(CanvasScrollDrag, CanvasAndStatusFollowTheThumbWhileTheButtonIsHeld) {
 // be shown again and again at new places.
 TEST_F(CanvasScrollDrag, CanvasFollowsAThumbThatNeverRests) {
   const POINT thumb = {bar.left + arrow + 10, middle};
-  wintest::SendOne(wintest::Mouse(thumb, 0));
-  wintest::SendOne(wintest::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
+  testkit::SendOne(testkit::Mouse(thumb, 0));
+  testkit::SendOne(testkit::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
   const long framesBefore = app.Frames();
 
   // The canvas's place is set by the paint that presents it, so each move
   // of the canvas seen is a frame shown somewhere new.
   std::atomic<bool> moving{true};
   std::atomic<int> moves{0};
-  wintest::TThread watcher([&] {
+  testkit::TThread watcher([&] {
     LONG place = app.CanvasOrigin().x;
     while (moving) {
       const LONG now = app.CanvasOrigin().x;
@@ -122,14 +122,14 @@ TEST_F(CanvasScrollDrag, CanvasFollowsAThumbThatNeverRests) {
   for (int move = 0; move < 400; ++move) {
     offset += step;
     if (offset >= 90 || offset <= 0) step = -step;
-    wintest::SendOne(wintest::Mouse({thumb.x + offset, thumb.y}, 0));
+    testkit::SendOne(testkit::Mouse({thumb.x + offset, thumb.y}, 0));
     Sleep(5);
   }
   moving = false;
   watcher.Join();
   const bool held = LeftButtonHeld();
   const long framesHeld = app.Frames();
-  wintest::SendOne(wintest::Mouse({thumb.x + offset, thumb.y}, MOUSEEVENTF_LEFTUP));
+  testkit::SendOne(testkit::Mouse({thumb.x + offset, thumb.y}, MOUSEEVENTF_LEFTUP));
 
   ASSERT_TRUE(held) << "the button was let go during the drag";
   // A canvas that follows the thumb moves with nearly every move of the
@@ -144,13 +144,13 @@ TEST_F(CanvasScrollDrag, CanvasFollowsAThumbThatNeverRests) {
 TEST_F(CanvasScrollDrag, CanvasAndStatusFollowAHeldArrow) {
   const POINT rightArrow = {bar.right - arrow / 2, middle};
   const long framesBefore = app.Frames();
-  wintest::SendOne(wintest::Mouse(rightArrow, 0));
-  wintest::SendOne(wintest::Mouse(rightArrow, MOUSEEVENTF_LEFTDOWN));
+  testkit::SendOne(testkit::Mouse(rightArrow, 0));
+  testkit::SendOne(testkit::Mouse(rightArrow, MOUSEEVENTF_LEFTDOWN));
   EXPECT_TRUE(FollowsWhileHeld(app, framesBefore, 5)) << "a single click moves it by 1";
-  wintest::SendOne(wintest::Mouse(rightArrow, MOUSEEVENTF_LEFTUP));
+  testkit::SendOne(testkit::Mouse(rightArrow, MOUSEEVENTF_LEFTUP));
   const int position = ScrollState(app.horizontalBar).position;
   EXPECT_GE(position, 5);
-  EXPECT_TRUE(wintest::WaitUntil([&] { return app.Status() == StatusFor(position, 0); }, kEventMs))
+  EXPECT_TRUE(testkit::WaitUntil([&] { return app.Status() == StatusFor(position, 0); }, kEventMs))
       << Narrow(app.Status()) << ", bar at " << position;
 }
 

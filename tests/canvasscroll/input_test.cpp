@@ -19,7 +19,7 @@ TEST(CanvasScrollInput, MouseAndKeysOverTheCanvasOnlyRewriteTheStatus) {
   ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_PAGERIGHT));
   ASSERT_TRUE(app.Scroll(app.verticalBar, SB_LINEDOWN));
   ASSERT_EQ(app.Settle(), StatusFor(320, 1));
-  ASSERT_TRUE(wintest::WaitUntil([&] { return app.CanvasOrigin().x == -320; }, kEventMs));
+  ASSERT_TRUE(testkit::WaitUntil([&] { return app.CanvasOrigin().x == -320; }, kEventMs));
 
   POINT screen = {40, 40};
   ClientToScreen(app.canvas, &screen);
@@ -42,10 +42,10 @@ TEST(CanvasScrollInput, MouseAndKeysOverTheCanvasOnlyRewriteTheStatus) {
   };
   for (const auto& input : inputs) {
     SCOPED_TRACE(input.what);
-    ASSERT_TRUE(canvasscroll_test::SetStatusBarText(app.Process().handle, app.statusBar, L"-"));
+    ASSERT_TRUE(canvasscroll_driver::SetStatusBarText(app.Process().handle, app.statusBar, L"-"));
     PostMessageW(app.canvas, input.message, input.wParam, input.lParam);
     std::wstring text;
-    EXPECT_TRUE(wintest::WaitUntil(
+    EXPECT_TRUE(testkit::WaitUntil(
         [&] {
           text = app.Status();
           return text != L"-";
@@ -62,7 +62,7 @@ TEST(CanvasScrollInput, MouseAndKeysOverTheCanvasOnlyRewriteTheStatus) {
   // A close request ends the process at once, with status 0.
   PostMessageW(app.window, WM_CLOSE, 0, 0);
   DWORD code = 0xFFFFFFFF;
-  ASSERT_TRUE(wintest::WaitExit(app.Process(), kEventMs, &code));
+  ASSERT_TRUE(testkit::WaitExit(app.Process(), kEventMs, &code));
   EXPECT_EQ(code, 0u);
 }
 

@@ -74,9 +74,9 @@ TEST(CanvasScrollPicture, UnusablePictureIsReportedAndEndsTheProgram) {
     SCOPED_TRACE(c.what);
     TCanvasScroll app;
     ASSERT_TRUE(c.present ? app.StartWithSplashBytes(c.bytes) : app.Start(L"", false));
-    const HWND box = wintest::FindMessageBox(canvasscroll_test::kTitle, app.Process().pid, kStartMs);
+    const HWND box = testkit::FindMessageBox(canvasscroll_driver::kTitle, app.Process().pid, kStartMs);
     ASSERT_TRUE(box) << "no message box";
-    const std::wstring text = wintest::MessageBoxText(box);
+    const std::wstring text = testkit::MessageBoxText(box);
     std::wstring lower = text, folder = app.Folder();
     for (wchar_t& ch : lower) ch = towlower(ch);
     for (wchar_t& ch : folder) ch = towlower(ch);
@@ -86,11 +86,11 @@ TEST(CanvasScrollPicture, UnusablePictureIsReportedAndEndsTheProgram) {
     EXPECT_EQ(text.find(L"Splash.png", text.find(L"Splash.png") + 1), std::wstring::npos) << Narrow(text);
     EXPECT_EQ(text.back(), L'.') << Narrow(text);
     EXPECT_NE(text.find(c.reason), std::wstring::npos) << Narrow(text);
-    EXPECT_FALSE(canvasscroll_test::HasMainWindow(app.Process().pid));
-    EXPECT_EQ(wintest::WaitShownOnScreen(box, kEventMs), "");
-    ASSERT_TRUE(wintest::CloseMessageBox(box));
+    EXPECT_FALSE(canvasscroll_driver::HasMainWindow(app.Process().pid));
+    EXPECT_EQ(testkit::WaitShownOnScreen(box, kEventMs), "");
+    ASSERT_TRUE(testkit::CloseMessageBox(box));
     DWORD code = 0;
-    ASSERT_TRUE(wintest::WaitExit(app.Process(), kEventMs, &code));
+    ASSERT_TRUE(testkit::WaitExit(app.Process(), kEventMs, &code));
     EXPECT_EQ(code, 1u);
   }
 }

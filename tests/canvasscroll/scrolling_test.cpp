@@ -109,7 +109,7 @@ TEST(CanvasScrollScrolling, CanvasMovesOnlyWithTheFollowingPaint) {
   ASSERT_TRUE(app.FindWindows());
   ExpectPaintedAt(app, 0, 0, 0);
   ShowWindow(app.window, SW_MINIMIZE);
-  ASSERT_TRUE(wintest::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, kEventMs));
+  ASSERT_TRUE(testkit::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, kEventMs));
   ASSERT_TRUE(app.Quiet());
   const long before = app.Frames();
 

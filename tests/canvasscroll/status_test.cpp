@@ -22,9 +22,9 @@ TEST(CanvasScrollStatus, OffsetsAppearWithTheFirstEvent) {
   EXPECT_TRUE(early.empty() || early == StatusFor(0, 0)) << Narrow(early);
   ASSERT_TRUE(app.Quiet());  // the start-up events are handled
 
-  ASSERT_TRUE(canvasscroll_test::SetStatusBarText(app.Process().handle, app.statusBar, L""));
+  ASSERT_TRUE(canvasscroll_driver::SetStatusBarText(app.Process().handle, app.statusBar, L""));
   PostMessageW(app.canvas, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-  EXPECT_TRUE(wintest::WaitUntil([&] { return app.Status() == StatusFor(0, 0); }, kEventMs))
+  EXPECT_TRUE(testkit::WaitUntil([&] { return app.Status() == StatusFor(0, 0); }, kEventMs))
       << Narrow(app.Status());
 }
 

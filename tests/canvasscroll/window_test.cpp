@@ -38,7 +38,7 @@ TEST(CanvasScrollWindow, ResizingMovesTheGadgetsAndKeepsTheCanvasAndRanges) {
   const SIZE anchor = LayoutArea(app);
   const HWND gadgets[] = {app.panel, app.verticalBar, app.horizontalBar};
   RECT placed[3];
-  for (int i = 0; i < 3; ++i) placed[i] = canvasscroll_test::RectIn(gadgets[i], app.window);
+  for (int i = 0; i < 3; ++i) placed[i] = canvasscroll_driver::RectIn(gadgets[i], app.window);
   EXPECT_EQ(placed[0].left, 30);
   EXPECT_EQ(placed[0].top, 20);
   EXPECT_EQ(placed[1].left, 350);
@@ -63,7 +63,7 @@ TEST(CanvasScrollWindow, ResizingMovesTheGadgetsAndKeepsTheCanvasAndRanges) {
     ASSERT_NE(app.Settle(), L"-");
     const SIZE area = LayoutArea(app);
     for (int i = 0; i < 3; ++i) {
-      const RECT now = canvasscroll_test::RectIn(gadgets[i], app.window);
+      const RECT now = canvasscroll_driver::RectIn(gadgets[i], app.window);
       const int width = placed[i].right - placed[i].left;
       const int height = placed[i].bottom - placed[i].top;
       EXPECT_EQ(now.right - now.left, width) << "gadget " << i;
@@ -87,7 +87,7 @@ TEST(CanvasScrollWindow, ResizingMovesTheGadgetsAndKeepsTheCanvasAndRanges) {
   }
   // Back at its first size the window shows everything where it was placed.
   for (int i = 0; i < 3; ++i) {
-    const RECT now = canvasscroll_test::RectIn(gadgets[i], app.window);
+    const RECT now = canvasscroll_driver::RectIn(gadgets[i], app.window);
     EXPECT_EQ(now.left, placed[i].left) << "gadget " << i;
     EXPECT_EQ(now.top, placed[i].top) << "gadget " << i;
   }
@@ -109,23 +109,23 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
   ASSERT_TRUE(app.Quiet());
 
   TViewportOnScreen screen;
-  const bool onScreen = wintest::CanvasesReachScreen();
+  const bool onScreen = testkit::CanvasesReachScreen();
   if (onScreen) {
-    ASSERT_TRUE(wintest::WaitUntil([&] { return screen.Matches(app); }, 3000))
+    ASSERT_TRUE(testkit::WaitUntil([&] { return screen.Matches(app); }, 3000))
         << screen.wrong << " of " << screen.shown << " pixels of the viewport differ from the canvas at first";
   } else {
     RecordProperty("screen", "this Wine does not bring a child window's OpenGL to the screen");
   }
   const auto expectWholeAgain = [&](const char* after) {
     if (!onScreen) return;
-    EXPECT_TRUE(wintest::WaitUntil([&] { return screen.Matches(app); }, kWholeAgainMs))
+    EXPECT_TRUE(testkit::WaitUntil([&] { return screen.Matches(app); }, kWholeAgainMs))
         << after << ", " << kWholeAgainMs << " ms later " << screen.wrong << " of " << screen.shown
         << " pixels of the viewport still differ from the canvas on the screen";
   };
 
   long before = app.Frames();
   ShowWindow(app.window, SW_MINIMIZE);
-  ASSERT_TRUE(wintest::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, kEventMs));
+  ASSERT_TRUE(testkit::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, kEventMs));
   ShowWindow(app.window, SW_RESTORE);
   expectWholeAgain("restored");
   ASSERT_NE(app.Settle(), L"-");
@@ -147,10 +147,10 @@ TEST(CanvasScrollWindow, PictureSurvivesMinimisingAndCovering) {
                                GetModuleHandleW(nullptr), nullptr);
   ASSERT_TRUE(cover);
   if (onScreen) {
-    EXPECT_TRUE(wintest::WaitUntil([&] { return !screen.Matches(app) && screen.shown > 0; }, 3000))
+    EXPECT_TRUE(testkit::WaitUntil([&] { return !screen.Matches(app) && screen.shown > 0; }, 3000))
         << "the cover never showed on the screen";
   }
-  wintest::PumpUntil([] { return false; }, 300);
+  testkit::PumpUntil([] { return false; }, 300);
   DestroyWindow(cover);
   expectWholeAgain("uncovered");
   SCOPED_TRACE("uncovered");
@@ -170,7 +170,7 @@ TEST(CanvasScrollWindow, PictureShowsOnTheScreen) {
   ASSERT_TRUE(app.Quiet());
 
   TViewportOnScreen screen;
-  const bool matches = wintest::WaitUntil([&] { return screen.Matches(app); }, 3000);
+  const bool matches = testkit::WaitUntil([&] { return screen.Matches(app); }, 3000);
   ASSERT_GT(screen.shown, 200L * 150L) << "the viewport shows little of the canvas";
   // NOTE: Debian 12's Wine 8.0 never brings OpenGL drawn into a child
   // window to the screen (each child window's DC gets X drawable 0); there
@@ -178,7 +178,7 @@ TEST(CanvasScrollWindow, PictureShowsOnTheScreen) {
   // pixels once it stayed (platform/win32/gl_driver.h), where Wine 10.0,
   // Windows and Wine 8.0 with the X11 driver rebuilt without that change
   // show the present itself.
-  if (!wintest::CanvasesReachScreen()) {
+  if (!testkit::CanvasesReachScreen()) {
     RecordProperty("wine_child_gl", "the present does not reach the screen under this Wine 8.0; its kept copy does");
   }
   EXPECT_TRUE(matches) << screen.wrong << " of " << screen.shown

@@ -13,7 +13,7 @@
 
 int main() {
   StartWin32Platform();
-  wintest::RegisterOpenGLWindowClass(L"CaptureCanvas");
+  testkit::RegisterOpenGLWindowClass(L"CaptureCanvas");
   HWND frame = CreateWindowExW(0, L"Static", L"Capture helper", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
                                200, 150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   HWND canvas = CreateWindowExW(0, L"CaptureCanvas", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, frame,

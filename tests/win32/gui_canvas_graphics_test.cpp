@@ -17,7 +17,7 @@ class CanvasGraphicsTest : public GuiTest {
   // The paints the canvases are asked for while the thread pumps for ms.
   static std::size_t PaintsWithin(DWORD ms) {
     std::vector<TEvent> events;
-    wintest::PumpUntil([&] {
+    testkit::PumpUntil([&] {
       for (const TEvent& event : TakeEvents()) events.push_back(event);
       return false;
     }, ms);
@@ -142,7 +142,7 @@ TEST_F(CanvasGraphicsTest, ShownAgainACanvasStillGetsItsPaint) {
   ASSERT_TRUE(SetGraphics(otherCanvas->CanvasGraphics()));
   DrawPixmap(*picture, 0, 0);
   Flip(0);
-  wintest::PumpUntil([&] { TakeEvents(); return false; }, 300);
+  testkit::PumpUntil([&] { TakeEvents(); return false; }, 300);
 
   const HWND hwnd = NativeHandle(canvas);
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -223,7 +223,7 @@ TEST_F(CanvasGraphicsTest, APresentedFrameIsKeptOnce) {
   KeepCanvasFrames(TKeep::Now);  // nothing new
   // On Windows with desktop composition none: the system keeps the pixels.
   const std::uint32_t copies = WorkCounters().framesKept - before.framesKept;
-  if (wintest::IsWine()) {
+  if (testkit::IsWine()) {
     EXPECT_EQ(copies, 1u);
   }
   EXPECT_LE(copies, 1u);

@@ -24,18 +24,18 @@
 constexpr int kResizableFrame = WindowTitleBar | WindowResizable;
 constexpr int kFullFrame = WindowTitleBar | WindowResizable | WindowMenu | WindowStatus;
 
-// The bound of a wait for WaitEvent, kept by a wintest::TWatchdog: WaitEvent
+// The bound of a wait for WaitEvent, kept by a testkit::TWatchdog: WaitEvent
 // itself waits as long as no event comes.
 constexpr DWORD kWaitEventMs = 15000;
 
 inline HWND NativeHandle(TGadget* gadget) { return reinterpret_cast<HWND>(gadget->Query(QueryFrameHandle)); }
 
-using wintest::PumpMessages;
+using testkit::PumpMessages;
 
 // Pumps until condition holds or two seconds have passed, for what the
 // system does asynchronously (NOTE: Wine's X11 driver applies some size and
 // position changes only when the X server answers).
-inline bool PumpUntil(const std::function<bool()>& condition) { return wintest::PumpUntil(condition, 2000); }
+inline bool PumpUntil(const std::function<bool()>& condition) { return testkit::PumpUntil(condition, 2000); }
 
 inline std::vector<TEvent> TakeEvents() {
   PumpMessages();
@@ -64,7 +64,7 @@ inline POINT ThumbCentre(HWND bar) {
 
 // A child window's rectangle in its parent's client coordinates.
 inline TRect ChildRect(HWND child) {
-  const RECT rect = wintest::RectIn(child);
+  const RECT rect = testkit::RectIn(child);
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 

@@ -10,7 +10,7 @@
 
 #include "testkit/process.h"
 
-namespace wintest {
+namespace testkit {
 
 class TVirtualDesktop {
  public:
@@ -53,4 +53,4 @@ class TOnVirtualDesktop : public Base {
   static inline TVirtualDesktop* desktop = nullptr;
 };
 
-}  // namespace wintest
+}  // namespace testkit

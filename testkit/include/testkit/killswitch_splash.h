@@ -8,9 +8,9 @@
 
 #include "platform/pixmap.h"
 
-namespace killswitch_test {
+namespace killswitch_driver {
 
 // The decoded picture, or null with why it could not be decoded.
 std::unique_ptr<TPixmap> LoadSplash(std::string* why);
 
-}  // namespace killswitch_test
+}  // namespace killswitch_driver

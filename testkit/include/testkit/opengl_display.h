@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-namespace wintest {
+namespace testkit {
 
 // Registers a window class of this module called name whose windows each
 // keep a device context of their own (CS_OWNDC), as a window that OpenGL
@@ -15,4 +15,4 @@ void RegisterOpenGLWindowClass(const wchar_t* name, WNDPROC proc = DefWindowProc
 // Whether a window of this display can be given a pixel format with OpenGL.
 bool DisplayOffersOpenGL();
 
-}  // namespace wintest
+}  // namespace testkit

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace wintest {
+namespace testkit {
 
 // Dispatches the calling thread's messages (so windows of this thread keep
 // working) until predicate() holds or timeoutMs has passed. The deadline
@@ -26,4 +26,4 @@ void PumpMessages();
 // polls: true when predicate() held in time.
 bool WaitUntil(const std::function<bool()>& predicate, DWORD timeoutMs);
 
-}  // namespace wintest
+}  // namespace testkit
