@@ -7,7 +7,7 @@
 
 #include "testkit/wait.h"
 
-namespace canvasscroll_test {
+namespace canvasscroll_driver {
 
 TRemoteBuffer::TRemoteBuffer(HANDLE process, std::size_t bytes)
     : process_(process),
@@ -85,7 +85,7 @@ BOOL CALLBACK MatchMainWindow(HWND hwnd, LPARAM parameter) {
   auto& search = *reinterpret_cast<TMainWindowSearch*>(parameter);
   DWORD owner = 0;
   GetWindowThreadProcessId(hwnd, &owner);
-  if (owner == search.pid && wintest::WindowText(hwnd) == kTitle && wintest::ClassName(hwnd) != L"#32770") {
+  if (owner == search.pid && testkit::WindowText(hwnd) == kTitle && testkit::ClassName(hwnd) != L"#32770") {
     search.found = true;
   }
   return !search.found;
@@ -116,21 +116,21 @@ bool TCanvasScroll::StartWithSplashBytes(const std::string& bytes) {
 }
 
 std::wstring TCanvasScroll::FixturePath(const std::wstring& picture) {
-  return wintest::ExeDirectory() + L"\\canvasscroll-fixtures\\" + picture;
+  return testkit::ExeDirectory() + L"\\canvasscroll-fixtures\\" + picture;
 }
 
 bool TCanvasScroll::Launch(bool probe) {
-  const std::wstring exe = wintest::ExeDirectory() + (probe ? L"\\canvasscroll_probe.exe" : L"\\canvasscroll.exe");
+  const std::wstring exe = testkit::ExeDirectory() + (probe ? L"\\canvasscroll_probe.exe" : L"\\canvasscroll.exe");
   std::vector<std::pair<std::wstring, std::wstring>> env;
   if (probe) env.emplace_back(L"PLATFORM_FRAME_CAPTURE", folder_);
-  process_ = wintest::StartProgram(exe, L"", folder_, env);
+  process_ = testkit::StartProgram(exe, L"", folder_, env);
   return static_cast<bool>(process_);
 }
 
 bool TCanvasScroll::FindWindows() {
-  window = wintest::FindProcessWindow(process_.pid, kTitle, kStartMs);
-  if (!window || wintest::ClassName(window) == L"#32770") return false;
-  wintest::WaitUntil(
+  window = testkit::FindProcessWindow(process_.pid, kTitle, kStartMs);
+  if (!window || testkit::ClassName(window) == L"#32770") return false;
+  testkit::WaitUntil(
       [&] {
         FindChildren();
         return statusBar && panel && canvas && horizontalBar && verticalBar;
@@ -142,7 +142,7 @@ bool TCanvasScroll::FindWindows() {
 TCanvasScroll::~TCanvasScroll() {
   if (process_) {
     if (WaitForSingleObject(process_.handle, 0) != WAIT_OBJECT_0) {
-      wintest::Kill(process_);
+      testkit::Kill(process_);
       WaitForSingleObject(process_.handle, 5000);
     }
     CloseHandle(process_.handle);
@@ -164,7 +164,7 @@ std::wstring TCanvasScroll::Settle() const {
   if (!SetStatusBarText(process_.handle, statusBar, L"-")) return L"<unreadable>";
   PostMessageW(canvas, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   std::wstring text;
-  wintest::WaitUntil(
+  testkit::WaitUntil(
       [&] {
         text = Status();
         return text != L"-";
@@ -175,7 +175,7 @@ std::wstring TCanvasScroll::Settle() const {
 
 bool TCanvasScroll::Quiet() const {
   bool settled = true;
-  const bool quiet = wintest::WaitUntil(
+  const bool quiet = testkit::WaitUntil(
       [&] {
         const long frames = Frames();
         settled = Settle() != L"-" && Settle() != L"-";
@@ -193,7 +193,7 @@ void TCanvasScroll::FindChildren() {
 
 BOOL CALLBACK TCanvasScroll::SortChild(HWND child, LPARAM self) {
   auto& app = *reinterpret_cast<TCanvasScroll*>(self);
-  const std::wstring name = wintest::ClassName(child);
+  const std::wstring name = testkit::ClassName(child);
   RECT rect;
   GetWindowRect(child, &rect);
   if (_wcsicmp(name.c_str(), STATUSCLASSNAMEW) == 0) {
@@ -208,4 +208,4 @@ BOOL CALLBACK TCanvasScroll::SortChild(HWND child, LPARAM self) {
   return TRUE;
 }
 
-}  // namespace canvasscroll_test
+}  // namespace canvasscroll_driver

@@ -4,7 +4,7 @@
 
 #include "testkit/wait.h"
 
-namespace wintest {
+namespace testkit {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::string TCover::Go() {
   return "no such cover";
 }
 
-}  // namespace wintest
+}  // namespace testkit

@@ -32,7 +32,7 @@ int wmain(int argc, wchar_t** argv) {
   HANDLE go = OpenNamed(events + L"-go");
   HANDLE gone = OpenNamed(events + L"-gone");
   if (!shown || !go || !gone) return 3;
-  HWND window = wintest::CreateCoverWindow(over, framed, activating);
+  HWND window = testkit::CreateCoverWindow(over, framed, activating);
   if (!window) return 4;
   SetEvent(shown);
   bool moved = false;
@@ -44,7 +44,7 @@ int wmain(int argc, wchar_t** argv) {
         SetEvent(gone);
         return 0;
       }
-      wintest::MoveCoverAway(window);
+      testkit::MoveCoverAway(window);
       SetEvent(gone);
       moved = true;
       ResetEvent(go);

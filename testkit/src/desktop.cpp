@@ -1,6 +1,6 @@
 #include "testkit/desktop.h"
 
-namespace wintest {
+namespace testkit {
 
 TVirtualDesktop::TVirtualDesktop(const std::wstring& name) : name_(name) {
   if (IsWine()) {
@@ -26,4 +26,4 @@ std::string TVirtualDesktop::Problem() const {
   return "";
 }
 
-}  // namespace wintest
+}  // namespace testkit

@@ -46,7 +46,7 @@ std::vector<unsigned char> PpmHeader(int width, int height) {
 // process that made them: another process reads 0 from GetClassLongPtr, and
 // DrawIconEx refuses the handle. So the program shows them from inside.
 void CaptureIcon(const wchar_t* name, HICON icon, int size) {
-  const std::vector<std::uint8_t> rgb = wintest::IconRGB(icon, size);
+  const std::vector<std::uint8_t> rgb = testkit::IconRGB(icon, size);
   if (rgb.empty()) return;
   std::vector<unsigned char> ppm = PpmHeader(size, size);
   ppm.insert(ppm.end(), rgb.begin(), rgb.end());

@@ -1,6 +1,6 @@
 #include "testkit/icon.h"
 
-namespace wintest {
+namespace testkit {
 
 std::vector<std::uint8_t> IconRGB(HICON icon, int size) {
   std::vector<std::uint8_t> rgb;
@@ -33,4 +33,4 @@ std::vector<std::uint8_t> IconRGB(HICON icon, int size) {
   return rgb;
 }
 
-}  // namespace wintest
+}  // namespace testkit

@@ -1,6 +1,6 @@
 #include "testkit/input.h"
 
-namespace wintest {
+namespace testkit {
 
 INPUT Key(WORD key, DWORD flags) {
   INPUT input{};
@@ -25,4 +25,4 @@ void SendOne(const INPUT& input) {
   SendInput(1, &copy, sizeof(INPUT));
 }
 
-}  // namespace wintest
+}  // namespace testkit

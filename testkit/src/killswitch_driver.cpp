@@ -5,7 +5,7 @@
 
 #include "testkit/wait.h"
 
-namespace killswitch_test {
+namespace killswitch_driver {
 
 namespace {
 struct TBoxSearch {
@@ -17,15 +17,15 @@ BOOL CALLBACK MatchBox(HWND hwnd, LPARAM parameter) {
   auto& search = *reinterpret_cast<TBoxSearch*>(parameter);
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
-  if (pid == search.pid && IsWindowVisible(hwnd) && wintest::ClassName(hwnd) == L"#32770" &&
-      wintest::WindowText(hwnd) == kTitle) {
+  if (pid == search.pid && IsWindowVisible(hwnd) && testkit::ClassName(hwnd) == L"#32770" &&
+      testkit::WindowText(hwnd) == kTitle) {
     search.found.push_back(hwnd);
   }
   return TRUE;
 }
 
 BOOL CALLBACK MatchCloseButton(HWND hwnd, LPARAM parameter) {
-  if (_wcsicmp(wintest::ClassName(hwnd).c_str(), L"Button") != 0 || wintest::WindowText(hwnd) != L"Close") {
+  if (_wcsicmp(testkit::ClassName(hwnd).c_str(), L"Button") != 0 || testkit::WindowText(hwnd) != L"Close") {
     return TRUE;
   }
   *reinterpret_cast<HWND*>(parameter) = hwnd;
@@ -35,7 +35,7 @@ BOOL CALLBACK MatchCloseButton(HWND hwnd, LPARAM parameter) {
 
 TKillSwitch::~TKillSwitch() {
   if (process.handle) {
-    wintest::Kill(process);
+    testkit::Kill(process);
     WaitForSingleObject(process.handle, 5000);
     CloseHandle(process.handle);
   }
@@ -43,11 +43,11 @@ TKillSwitch::~TKillSwitch() {
 
 std::string TKillSwitch::Start(const std::wstring& exe, const std::vector<std::pair<std::wstring, std::wstring>>& env,
                                const std::wstring& desktop) {
-  process = wintest::StartProgram(BesideTests(exe), L"", wintest::ExeDirectory(), env, desktop);
+  process = testkit::StartProgram(BesideTests(exe), L"", testkit::ExeDirectory(), env, desktop);
   if (!process) return "could not start the program: error " + std::to_string(process.error);
-  window = wintest::FindProcessWindow(process.pid, kTitle, kStartMs);
+  window = testkit::FindProcessWindow(process.pid, kTitle, kStartMs);
   if (!window) return "no window \"Corvane\" appeared";
-  if (!wintest::WaitUntil([&] { return (button = FindCloseButton()) != nullptr; }, kStartMs)) {
+  if (!testkit::WaitUntil([&] { return (button = FindCloseButton()) != nullptr; }, kStartMs)) {
     return "the window got no \"Close\" button";
   }
   canvas = GetParent(button);
@@ -66,7 +66,7 @@ std::vector<HWND> TKillSwitch::MessageBoxes() const {
 
 HWND TKillSwitch::WaitNewMessageBox(const std::vector<HWND>& known, DWORD ms) const {
   HWND found = nullptr;
-  wintest::WaitUntil(
+  testkit::WaitUntil(
       [&] {
         for (HWND box : MessageBoxes()) {
           bool old = false;
@@ -86,8 +86,8 @@ HWND TKillSwitch::FindCloseButton() const {
 }
 
 TGameFolder::~TGameFolder() {
-  for (wintest::TProcess& game : games_) {
-    wintest::Kill(game);
+  for (testkit::TProcess& game : games_) {
+    testkit::Kill(game);
     WaitForSingleObject(game.handle, 5000);
     CloseHandle(game.handle);
   }
@@ -105,10 +105,10 @@ std::wstring TGameFolder::StandinFor(const std::wstring& image) {
   return BesideTests(sixtyFour ? L"standin_game64.exe" : L"standin_game.exe");
 }
 
-HWND TGameFolder::Start(const std::wstring& image, wintest::TProcess* started, const std::wstring& args) {
+HWND TGameFolder::Start(const std::wstring& image, testkit::TProcess* started, const std::wstring& args) {
   const std::wstring path = folder_ + L"\\" + image;
   if (CopyFileW(StandinFor(image).c_str(), path.c_str(), FALSE)) files_.push_back(path);
-  wintest::TProcess game = wintest::StartProgram(path, args, folder_);
+  testkit::TProcess game = testkit::StartProgram(path, args, folder_);
   if (!game) return nullptr;
   games_.push_back(game);
   // A 32-bit copy where the 64-bit one belongs would let a kill that
@@ -120,7 +120,7 @@ HWND TGameFolder::Start(const std::wstring& image, wintest::TProcess* started, c
     return nullptr;
   }
   *started = game;
-  return wintest::FindProcessWindow(game.pid, L"Stand-in " + image, kStartMs);
+  return testkit::FindProcessWindow(game.pid, L"Stand-in " + image, kStartMs);
 }
 
 void PressWithAlt(WORD key) {
@@ -139,4 +139,4 @@ POINT CentreOnScreen(HWND hwnd) {
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-}  // namespace killswitch_test
+}  // namespace killswitch_driver

@@ -2,17 +2,21 @@
 
 #include <windows.h>
 
-namespace wintest {
+namespace testkit {
+
+void RegisterOpenGLWindowClass(const wchar_t* name, WNDPROC proc) {
+  WNDCLASSW windowClass{};
+  windowClass.style = CS_OWNDC;
+  windowClass.lpfnWndProc = proc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = name;
+  RegisterClassW(&windowClass);
+}
 
 bool DisplayOffersOpenGL() {
-  WNDCLASSW probeClass{};
-  probeClass.style = CS_OWNDC;
-  probeClass.lpfnWndProc = DefWindowProcW;
-  probeClass.hInstance = GetModuleHandleW(nullptr);
-  probeClass.lpszClassName = L"OpenGLDisplayProbe";
-  RegisterClassW(&probeClass);
-  HWND probe = CreateWindowExW(0, probeClass.lpszClassName, L"", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
-                               probeClass.hInstance, nullptr);
+  RegisterOpenGLWindowClass(L"OpenGLDisplayProbe");
+  HWND probe = CreateWindowExW(0, L"OpenGLDisplayProbe", L"", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
   if (probe == nullptr) return false;
   HDC dc = GetDC(probe);
   PIXELFORMATDESCRIPTOR wanted{};
@@ -27,4 +31,4 @@ bool DisplayOffersOpenGL() {
   return offered;
 }
 
-}  // namespace wintest
+}  // namespace testkit

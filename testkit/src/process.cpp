@@ -5,7 +5,7 @@
 #include "platform/win32/function_lookup.h"
 #include "testkit/wait.h"
 
-namespace wintest {
+namespace testkit {
 
 std::wstring ExeDirectory() {
   wchar_t path[MAX_PATH];
@@ -109,4 +109,4 @@ std::string TBusyProcess::Started() const {
   return "";
 }
 
-}  // namespace wintest
+}  // namespace testkit

@@ -5,7 +5,7 @@
 #include "testkit/process.h"
 #include "testkit/wait.h"
 
-namespace wintest {
+namespace testkit {
 
 bool ReadScreen(const RECT& rect, TPpmImage& image) {
   image.width = rect.right - rect.left;
@@ -123,4 +123,4 @@ std::string WaitWholeAgain(const std::function<bool()>& whole, const std::functi
                 : "not whole again within " + std::to_string(reportMs) + " ms more either");
 }
 
-}  // namespace wintest
+}  // namespace testkit

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace wintest {
+namespace testkit {
 
 TThread::TThread(std::function<void()> body) : body_(std::move(body)) {
   handle_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
@@ -47,4 +47,4 @@ DWORD WINAPI TWatchdog::Watch(void* self) {
   return 0;
 }
 
-}  // namespace wintest
+}  // namespace testkit

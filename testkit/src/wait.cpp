@@ -1,6 +1,8 @@
 #include "testkit/wait.h"
 
-namespace wintest {
+#include <cstdio>
+
+namespace testkit {
 
 bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
@@ -19,6 +21,24 @@ bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) {
   }
 }
 
+void PumpMessages() {
+  const ULONGLONG deadline = GetTickCount64() + 5000;
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    if (GetTickCount64() >= deadline) {
+      std::fprintf(stderr,
+                   "\ngave up after 5000 ms waiting for the thread's messages to run out; the last was 0x%04X"
+                   " for window %p (0x000F is WM_PAINT)\n",
+                   message.message, static_cast<void*>(message.hwnd));
+      std::fflush(stdout);
+      std::fflush(stderr);
+      TerminateProcess(GetCurrentProcess(), 3);
+    }
+  }
+}
+
 bool WaitUntil(const std::function<bool()>& predicate, DWORD timeoutMs) { return PumpUntil(predicate, timeoutMs); }
 
-}  // namespace wintest
+}  // namespace testkit

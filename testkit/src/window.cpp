@@ -2,7 +2,7 @@
 
 #include "testkit/wait.h"
 
-namespace wintest {
+namespace testkit {
 
 RECT RectIn(HWND hwnd, HWND reference) {
   RECT rect = {};
@@ -77,4 +77,4 @@ bool CloseMessageBox(HWND box, DWORD timeoutMs) {
   return PumpUntil([&] { return !IsWindow(box); }, timeoutMs);
 }
 
-}  // namespace wintest
+}  // namespace testkit

@@ -16,24 +16,25 @@
 
 namespace {
 
-using canvasscroll_test::TCanvasScroll;
+using canvasscroll_driver::TCanvasScroll;
 
 TEST(CanvasScrollWithoutOpenGL, SaysWhyInABoxAndEnds) {
-  ASSERT_FALSE(wintest::DisplayOffersOpenGL()) << "needs a display without OpenGL (scripts/test-wine <name>-nogl)";
+  ASSERT_FALSE(testkit::DisplayOffersOpenGL()) << "needs a display without OpenGL (scripts/test-wine <name>-nogl)";
   TCanvasScroll app;
   ASSERT_TRUE(app.Start(L"coords.png", false));
-  const HWND box = wintest::FindMessageBox(canvasscroll_test::kTitle, app.Process().pid, canvasscroll_test::kStartMs);
+  const HWND box =
+      testkit::FindMessageBox(canvasscroll_driver::kTitle, app.Process().pid, canvasscroll_driver::kStartMs);
   ASSERT_TRUE(box) << "no message box";
-  const std::wstring text = wintest::MessageBoxText(box);
+  const std::wstring text = testkit::MessageBoxText(box);
   const std::wstring head = L"Cannot show the canvas: it needs OpenGL, and none can be had here (";
   EXPECT_EQ(text.substr(0, head.size()), head);
   // The step that failed, with the system's reason.
   EXPECT_EQ(text.substr(head.size()),
             L"ChoosePixelFormat found no pixel format with OpenGL on this display).");
-  EXPECT_EQ(wintest::WaitShownOnScreen(box, canvasscroll_test::kEventMs), "");
-  ASSERT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_EQ(testkit::WaitShownOnScreen(box, canvasscroll_driver::kEventMs), "");
+  ASSERT_TRUE(testkit::CloseMessageBox(box));
   DWORD code = 0;
-  ASSERT_TRUE(wintest::WaitExit(app.Process(), canvasscroll_test::kEventMs, &code));
+  ASSERT_TRUE(testkit::WaitExit(app.Process(), canvasscroll_driver::kEventMs, &code));
   EXPECT_EQ(code, 1u);
 }
 

@@ -43,7 +43,7 @@ constexpr const wchar_t* kPlantedDlls[] = {L"opengl32.dll", L"comctl32.dll", L"u
 class TWineSearchesAsWindows {
  public:
   explicit TWineSearchesAsWindows(const std::wstring& exe) {
-    if (!wintest::IsWine()) return;
+    if (!testkit::IsWine()) return;
     key_ = L"Software\\Wine\\AppDefaults\\" + exe;
     HKEY overrides = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, (key_ + L"\\DllOverrides").c_str(), 0, nullptr, 0, KEY_SET_VALUE,
@@ -69,7 +69,7 @@ class TWineSearchesAsWindows {
   std::wstring key_;
 };
 
-using wintest::BesideTests;
+using testkit::BesideTests;
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -77,7 +77,7 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 // program under test and what it reads; removed with all it holds.
 class TPlantedFolder {
  public:
-  TPlantedFolder() : folder_(wintest::NewTempFolder(L"planted-dlls")) {
+  TPlantedFolder() : folder_(testkit::NewTempFolder(L"planted-dlls")) {
     for (const wchar_t* dll : kPlantedDlls) {
       const std::wstring standIn = std::wstring(L"planted_") + std::wstring(dll);
       Add(standIn, dll);
@@ -87,7 +87,7 @@ class TPlantedFolder {
   TPlantedFolder& operator=(const TPlantedFolder&) = delete;
   ~TPlantedFolder() {
     if (process_.handle) {
-      wintest::Kill(process_);
+      testkit::Kill(process_);
       WaitForSingleObject(process_.handle, 5000);
       CloseHandle(process_.handle);
     }
@@ -107,9 +107,9 @@ class TPlantedFolder {
 
   // Starts the program as a double-click in Explorer would: from the
   // folder, which is also its current one.
-  const wintest::TProcess& Start(const std::wstring& exe) {
+  const testkit::TProcess& Start(const std::wstring& exe) {
     loadOrder_ = std::make_unique<TWineSearchesAsWindows>(exe);
-    process_ = wintest::StartProgram(folder_ + L"\\" + exe, L"", folder_);
+    process_ = testkit::StartProgram(folder_ + L"\\" + exe, L"", folder_);
     return process_;
   }
 
@@ -128,7 +128,7 @@ class TPlantedFolder {
   std::wstring folder_;
   std::vector<std::wstring> files_;
   std::unique_ptr<TWineSearchesAsWindows> loadOrder_;
-  wintest::TProcess process_;
+  testkit::TProcess process_;
 };
 
 std::wstring Joined(const std::vector<std::wstring>& names) {
@@ -144,10 +144,10 @@ std::string Narrow(const std::wstring& text) { return std::string(text.begin(), 
 TEST(DllPlanting, AProgramThatImportsTheDllsAtStartUpLoadsThePlantedOnes) {
   TPlantedFolder folder;
   ASSERT_TRUE(folder.Add(L"planting_control.exe", L"planting_control.exe"));
-  const wintest::TProcess& control = folder.Start(L"planting_control.exe");
+  const testkit::TProcess& control = folder.Start(L"planting_control.exe");
   ASSERT_TRUE(control) << "could not start planting_control.exe: error " << control.error;
   DWORD code = 0;
-  ASSERT_TRUE(wintest::WaitExit(control, kStartMs, &code)) << "planting_control.exe did not end";
+  ASSERT_TRUE(testkit::WaitExit(control, kStartMs, &code)) << "planting_control.exe did not end";
   EXPECT_EQ(Narrow(Joined(folder.Loaded())), "opengl32.dll, comctl32.dll, uxtheme.dll");
 }
 
@@ -159,8 +159,8 @@ struct TChildSearch {
 
 BOOL CALLBACK MatchChild(HWND hwnd, LPARAM parameter) {
   auto& search = *reinterpret_cast<TChildSearch*>(parameter);
-  if (_wcsicmp(wintest::ClassName(hwnd).c_str(), search.className) != 0) return TRUE;
-  if (search.text && wintest::WindowText(hwnd) != search.text) return TRUE;
+  if (_wcsicmp(testkit::ClassName(hwnd).c_str(), search.className) != 0) return TRUE;
+  if (search.text && testkit::WindowText(hwnd) != search.text) return TRUE;
   search.found = hwnd;
   return FALSE;
 }
@@ -179,25 +179,25 @@ struct TProgram {
   const wchar_t* title;
   // What shows that it got past creating its OpenGL canvas and its
   // common controls; empty when it did.
-  std::string (*Running)(const wintest::TProcess& process, HWND window);
+  std::string (*Running)(const testkit::TProcess& process, HWND window);
 };
 
-std::string KillSwitchRunning(const wintest::TProcess&, HWND window) {
+std::string KillSwitchRunning(const testkit::TProcess&, HWND window) {
   // The "Close" button is made after the canvas and its OpenGL context.
   HWND button = nullptr;
-  wintest::WaitUntil([&] { return (button = FindChild(window, L"Button", L"Close")) != nullptr; }, kStartMs);
+  testkit::WaitUntil([&] { return (button = FindChild(window, L"Button", L"Close")) != nullptr; }, kStartMs);
   return button ? "" : "its window got no \"Close\" button";
 }
 
-std::string CanvasScrollRunning(const wintest::TProcess& process, HWND window) {
+std::string CanvasScrollRunning(const testkit::TProcess& process, HWND window) {
   // The status bar is a common control; the loop writes the offsets into
   // it after each event, the first paint of the canvas among them.
   HWND statusBar = nullptr;
   std::wstring status;
-  wintest::WaitUntil(
+  testkit::WaitUntil(
       [&] {
         statusBar = FindChild(window, STATUSCLASSNAMEW, nullptr);
-        if (statusBar) status = canvasscroll_test::StatusBarText(process.handle, statusBar);
+        if (statusBar) status = canvasscroll_driver::StatusBarText(process.handle, statusBar);
         return status == L"ImgX=0, ImgY=0";
       },
       kStartMs);
@@ -213,9 +213,9 @@ TEST_P(DllPlantingProgram, RunsWithoutLoadingTheDllsBesideIt) {
   ASSERT_TRUE(folder.Add(program.exe, program.exe));
   ASSERT_TRUE(folder.Add(L"Splash.png", L"Splash.png"));  // canvasscroll reads it from its current folder
 
-  const wintest::TProcess& process = folder.Start(program.exe);
+  const testkit::TProcess& process = folder.Start(program.exe);
   ASSERT_TRUE(process) << "could not start it: error " << process.error;
-  HWND window = wintest::FindProcessWindow(process.pid, program.title, kStartMs);
+  HWND window = testkit::FindProcessWindow(process.pid, program.title, kStartMs);
   EXPECT_TRUE(window) << "no window \"" << Narrow(program.title) << "\" appeared";
   if (window) {
     EXPECT_EQ(program.Running(process, window), "");

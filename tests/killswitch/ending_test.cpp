@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace killswitch_test;
+using namespace killswitch_driver;
 
 struct TEnding {
   const char* name;
@@ -36,7 +36,7 @@ void SpaceOnFocusedButton(const TKillSwitch& app) {
   const POINT off = {on.x, button.top - 40};
   INPUT press[] = {Mouse(on, 0), Mouse(on, MOUSEEVENTF_LEFTDOWN), Mouse(off, 0), Mouse(off, MOUSEEVENTF_LEFTUP)};
   SendInput(4, press, sizeof(INPUT));
-  wintest::WaitUntil(
+  testkit::WaitUntil(
       [&] {
         GUITHREADINFO gui{};
         gui.cbSize = sizeof gui;
@@ -53,7 +53,7 @@ void SystemMenuClose(const TKillSwitch& app) { PostMessageW(app.window, WM_SYSCO
 
 void AltF4(const TKillSwitch& app) {
   SetForegroundWindow(app.window);
-  wintest::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000);
+  testkit::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000);
   PressWithAlt(VK_F4);
 }
 
@@ -112,7 +112,7 @@ TEST(KillSwitchEndingWithABoxOpen, CloseClickIsHandledAfterTheBox) {
   EXPECT_FALSE(app.WaitExit(1500, &code)) << "the click was handled while the box was open";
   EXPECT_TRUE(IsWindow(box));
 
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(testkit::CloseMessageBox(box));
   ASSERT_TRUE(app.WaitExit(kExitMs, &code)) << "the click waiting in the queue was lost";
   EXPECT_EQ(code, 0u);
 }
@@ -124,7 +124,7 @@ TEST(KillSwitchIgnoredInput, ClicksAndKeysOnTheCanvasEndNothing) {
   TKillSwitch app;
   ASSERT_EQ(app.Start(), "");
   SetForegroundWindow(app.window);
-  wintest::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000);
+  testkit::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000);
   RECT canvas;
   GetWindowRect(app.canvas, &canvas);
   const POINT at = {canvas.left + 40, canvas.top + 40};

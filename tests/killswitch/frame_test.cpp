@@ -8,34 +8,26 @@
 #include <memory>
 
 #include "testkit/killswitch_driver.h"
+#include "testkit/killswitch_splash.h"
 #include "testkit/process.h"
 #include "testkit/screen.h"
 #include "testkit/wait.h"
 #include "testkit/window.h"
-#include "platform/incbin.h"
-#include "platform/loader.h"
-#include "splash_jpg.h"
 
 namespace {
 
-using namespace killswitch_test;
+using namespace killswitch_driver;
 
 class KillSwitchFrame : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static TPixmapLoaderJPG jpeg;
-    RegisterPixmapLoader(&jpeg);
-    IncbinAdd("Splash.jpg", splash_jpg, splash_jpg_size);
-  }
-
   void SetUp() override {
     std::string why;
-    splash = LoadPixmap("incbin::Splash.jpg", &why);
+    splash = LoadSplash(&why);
     ASSERT_TRUE(splash) << why;
     ASSERT_EQ(splash->width, 600);
     ASSERT_EQ(splash->height, 300);
 
-    captures = wintest::NewTempFolder(L"killswitch-frames");
+    captures = testkit::NewTempFolder(L"killswitch-frames");
     ASSERT_EQ(app.Start(L"killswitch_probe.exe", {{L"PLATFORM_FRAME_CAPTURE", captures}}), "");
   }
 
@@ -48,16 +40,16 @@ class KillSwitchFrame : public ::testing::Test {
   // Waits for a frame after the first `after` ones and reads it. NOTE:
   // under Wine the frame's file could not be read at times while the
   // program replaced it with the next frame's, so it is read again.
-  bool NextFrame(long after, wintest::TPpmImage& frame) {
-    return wintest::WaitUntil(
+  bool NextFrame(long after, testkit::TPpmImage& frame) {
+    return testkit::WaitUntil(
         [&] {
-          return wintest::ReadFrameCount(captures) > after &&
-                 wintest::ReadPPM(captures + L"\\frame-latest.ppm", frame);
+          return testkit::ReadFrameCount(captures) > after &&
+                 testkit::ReadPPM(captures + L"\\frame-latest.ppm", frame);
         },
         kStartMs);
   }
 
-  bool SplashShown(const wintest::TPpmImage& frame) const {
+  bool SplashShown(const testkit::TPpmImage& frame) const {
     for (int y = 0; y < 300; ++y) {
       for (int x = 0; x < 600; ++x) {
         if (frame.Pixel(x, y) != (splash->PixelRGBA(x, y) & 0xFFFFFF)) return false;
@@ -67,7 +59,7 @@ class KillSwitchFrame : public ::testing::Test {
   }
 
   // The picture at the top-left, black in the rest of the frame.
-  void ExpectSplashOnBlack(const wintest::TPpmImage& frame) {
+  void ExpectSplashOnBlack(const testkit::TPpmImage& frame) {
     ASSERT_GE(frame.width, 600);
     ASSERT_GE(frame.height, 300);
     long wrong = 0;
@@ -92,7 +84,7 @@ class KillSwitchFrame : public ::testing::Test {
 };
 
 TEST_F(KillSwitchFrame, FirstFrameIsTheSplashWithBlackBelow) {
-  wintest::TPpmImage frame;
+  testkit::TPpmImage frame;
   ASSERT_TRUE(NextFrame(0, frame)) << "no frame was presented";
   EXPECT_EQ(frame.width, 600);
   EXPECT_EQ(frame.height, 330);
@@ -102,9 +94,9 @@ TEST_F(KillSwitchFrame, FirstFrameIsTheSplashWithBlackBelow) {
 // Repaints after start-up go through the kit behind the hook: asking for
 // one, and resizing the window, each bring a new frame of the new size.
 TEST_F(KillSwitchFrame, RepaintsAfterInvalidationAndResize) {
-  wintest::TPpmImage frame;
+  testkit::TPpmImage frame;
   ASSERT_TRUE(NextFrame(0, frame));
-  long count = wintest::ReadFrameCount(captures);
+  long count = testkit::ReadFrameCount(captures);
 
   InvalidateRect(app.canvas, nullptr, FALSE);
   ASSERT_TRUE(NextFrame(count, frame)) << "no frame after InvalidateRect";
@@ -112,18 +104,18 @@ TEST_F(KillSwitchFrame, RepaintsAfterInvalidationAndResize) {
     SCOPED_TRACE("after InvalidateRect");
     ExpectSplashOnBlack(frame);
   }
-  count = wintest::ReadFrameCount(captures);
+  count = testkit::ReadFrameCount(captures);
 
   ASSERT_TRUE(SetWindowPos(app.window, nullptr, 0, 0, 760, 460, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
   RECT canvas{};
-  ASSERT_TRUE(wintest::WaitUntil(
+  ASSERT_TRUE(testkit::WaitUntil(
       [&] {
         GetClientRect(app.canvas, &canvas);
         return canvas.right > 600;
       },
       5000));
   // A frame of the canvas's new size follows by itself.
-  ASSERT_TRUE(wintest::WaitUntil(
+  ASSERT_TRUE(testkit::WaitUntil(
       [&] { return NextFrame(count, frame) && frame.width == canvas.right && frame.height == canvas.bottom; },
       kStartMs))
       << "frame " << frame.width << "x" << frame.height << ", canvas " << canvas.right << "x" << canvas.bottom;
@@ -131,9 +123,9 @@ TEST_F(KillSwitchFrame, RepaintsAfterInvalidationAndResize) {
   // all black (the picture was drawn, but the child window's OpenGL surface
   // takes its new size a little late); the frames after them were right.
   // So repaints are asked for until one shows the picture, for a while.
-  wintest::WaitUntil(
+  testkit::WaitUntil(
       [&] {
-        count = wintest::ReadFrameCount(captures);
+        count = testkit::ReadFrameCount(captures);
         InvalidateRect(app.canvas, nullptr, FALSE);
         return NextFrame(count, frame) && frame.width == canvas.right && frame.height == canvas.bottom &&
                SplashShown(frame);
@@ -148,11 +140,11 @@ TEST_F(KillSwitchFrame, RepaintsAfterInvalidationAndResize) {
 // Minimised and restored, the window asks the canvas to paint again: a new
 // frame with the picture.
 TEST_F(KillSwitchFrame, RepaintsAfterMinimiseAndRestore) {
-  wintest::TPpmImage frame;
+  testkit::TPpmImage frame;
   ASSERT_TRUE(NextFrame(0, frame));
-  const long count = wintest::ReadFrameCount(captures);
+  const long count = testkit::ReadFrameCount(captures);
   ShowWindow(app.window, SW_MINIMIZE);
-  wintest::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, 5000);
+  testkit::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, 5000);
   ShowWindow(app.window, SW_RESTORE);
   ASSERT_TRUE(NextFrame(count, frame)) << "no frame after the window was restored";
   ExpectSplashOnBlack(frame);
@@ -161,20 +153,20 @@ TEST_F(KillSwitchFrame, RepaintsAfterMinimiseAndRestore) {
 // A paint asked for while a kill's box is open waits in the queue: the
 // frame comes once the box is dismissed and the hook has returned.
 TEST_F(KillSwitchFrame, PaintWhileABoxIsOpenWaitsForTheBox) {
-  wintest::TPpmImage frame;
+  testkit::TPpmImage frame;
   ASSERT_TRUE(NextFrame(0, frame));
   PostMessageW(app.window, WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, 0x50));
   HWND box = app.WaitNewMessageBox({}, kStepMs);
   ASSERT_NE(box, nullptr);
-  const long count = wintest::ReadFrameCount(captures);
+  const long count = testkit::ReadFrameCount(captures);
   InvalidateRect(app.canvas, nullptr, FALSE);
   // The box's own loop dispatches the canvas's WM_PAINT; the loop that
   // would present is not running.
-  ASSERT_TRUE(wintest::WaitUntil([&] { return !GetUpdateRect(app.canvas, nullptr, FALSE); }, kStepMs));
-  wintest::PumpUntil([] { return false; }, 1000);
-  EXPECT_EQ(wintest::ReadFrameCount(captures), count) << "a frame was presented while the box was open";
+  ASSERT_TRUE(testkit::WaitUntil([&] { return !GetUpdateRect(app.canvas, nullptr, FALSE); }, kStepMs));
+  testkit::PumpUntil([] { return false; }, 1000);
+  EXPECT_EQ(testkit::ReadFrameCount(captures), count) << "a frame was presented while the box was open";
 
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(testkit::CloseMessageBox(box));
   ASSERT_TRUE(NextFrame(count, frame)) << "the paint waiting in the queue was lost";
   ExpectSplashOnBlack(frame);
 }

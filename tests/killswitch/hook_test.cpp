@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace killswitch_test;
+using namespace killswitch_driver;
 
 class KillSwitchHook : public ::testing::Test {
  protected:
@@ -26,12 +26,12 @@ TEST_F(KillSwitchHook, HotkeyMessageWithAnyIdentifierRunsTheKill) {
     // tells repeats apart (held_key.h: the longest first-repeat delay and
     // slack): a message posted the moment the box is gone may come before
     // the hook's release watch has had a turn.
-    if (id != 1) wintest::PumpUntil([] { return false; }, 1500);
+    if (id != 1) testkit::PumpUntil([] { return false; }, 1500);
     PostMessageW(app.window, WM_HOTKEY, id, MAKELPARAM(MOD_ALT, 0x50));
     HWND box = app.WaitNewMessageBox({}, kStepMs);
     ASSERT_NE(box, nullptr) << "identifier " << id;
-    EXPECT_EQ(wintest::MessageBoxText(box), L"No Elite Dangerous process was running.");
-    EXPECT_TRUE(wintest::CloseMessageBox(box));
+    EXPECT_EQ(testkit::MessageBoxText(box), L"No Elite Dangerous process was running.");
+    EXPECT_TRUE(testkit::CloseMessageBox(box));
   }
   EXPECT_TRUE(app.Running());
 }
@@ -50,7 +50,7 @@ TEST_F(KillSwitchHook, CanvasFollowsTheWindowWhenItIsResized) {
   const LONG height = 330 + (after.bottom - before.bottom);
 
   RECT canvas{};
-  const bool followed = wintest::WaitUntil(
+  const bool followed = testkit::WaitUntil(
       [&] {
         canvas = RectInParent(app.canvas);
         return canvas.right - canvas.left == width && canvas.bottom - canvas.top == height;
@@ -72,10 +72,10 @@ TEST_F(KillSwitchHook, CanvasFollowsTheWindowWhenItIsResized) {
 
   // Maximised and back: the canvas again follows.
   ShowWindow(app.window, SW_MAXIMIZE);
-  wintest::WaitUntil([&] { return IsZoomed(app.window) != FALSE; }, 5000);
+  testkit::WaitUntil([&] { return IsZoomed(app.window) != FALSE; }, 5000);
   RECT maximised;
   GetClientRect(app.window, &maximised);
-  EXPECT_TRUE(wintest::WaitUntil(
+  EXPECT_TRUE(testkit::WaitUntil(
       [&] {
         const RECT c = RectInParent(app.canvas);
         return c.right - c.left == 600 + (maximised.right - before.right) &&

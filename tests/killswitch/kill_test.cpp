@@ -29,7 +29,7 @@
 
 namespace {
 
-using namespace killswitch_test;
+using namespace killswitch_driver;
 
 const std::wstring kKilled = L"Elite Dangerous Process killed!";
 const std::wstring kNotRunning = L"No Elite Dangerous process was running.";
@@ -44,15 +44,15 @@ class KillSwitchHotkey : public ::testing::Test {
   // window while another program is in the foreground.
   void PressAltPExpecting(HWND foreground, const std::wstring& text) {
     SetForegroundWindow(foreground);
-    wintest::WaitUntil([&] { return GetForegroundWindow() == foreground; }, 5000);
+    testkit::WaitUntil([&] { return GetForegroundWindow() == foreground; }, 5000);
     PressWithAlt(0x50);
     HWND box = app.WaitNewMessageBox({}, kStepMs);
     ASSERT_NE(box, nullptr) << "no box after Alt+P";
-    EXPECT_EQ(wintest::MessageBoxText(box), text);
-    EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
+    EXPECT_EQ(testkit::MessageBoxText(box), text);
+    EXPECT_EQ(testkit::WaitShownOnScreen(box, kShowMs), "");
     EXPECT_EQ(GetWindow(box, GW_OWNER), foreground == app.window ? app.window : nullptr);
     EXPECT_EQ(app.MessageBoxes().size(), 1u);
-    EXPECT_TRUE(wintest::CloseMessageBox(box));
+    EXPECT_TRUE(testkit::CloseMessageBox(box));
   }
 
   TKillSwitch app;
@@ -60,7 +60,7 @@ class KillSwitchHotkey : public ::testing::Test {
 
 TEST_F(KillSwitchHotkey, EndsBothThenOneThenSaysNoneWasRunning) {
   TGameFolder games;
-  wintest::TProcess game32, game64;
+  testkit::TProcess game32, game64;
   ASSERT_NE(games.Start(L"EliteDangerous32.exe", &game32), nullptr);
   HWND window64 = games.Start(L"EliteDangerous64.exe", &game64);
   ASSERT_NE(window64, nullptr);
@@ -72,7 +72,7 @@ TEST_F(KillSwitchHotkey, EndsBothThenOneThenSaysNoneWasRunning) {
   EXPECT_EQ(WaitForSingleObject(game32.handle, kExitMs), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForSingleObject(game64.handle, kExitMs), WAIT_OBJECT_0);
 
-  wintest::TProcess again64;
+  testkit::TProcess again64;
   HWND window = games.Start(L"EliteDangerous64.exe", &again64);
   ASSERT_NE(window, nullptr);
   PressAltPExpecting(window, kKilled);
@@ -105,15 +105,15 @@ TElevation OwnElevation() {
 // being administrator does not reach it.
 TEST_F(KillSwitchHotkey, AGameOutOfReachIsNamedWithWhyAndWhatToDo) {
   TGameFolder games;
-  wintest::TProcess game64;
+  testkit::TProcess game64;
   HWND window64 = games.Start(L"EliteDangerous64.exe", &game64, L"--refuse-ending");
   ASSERT_NE(window64, nullptr);
   SetForegroundWindow(window64);
-  wintest::WaitUntil([&] { return GetForegroundWindow() == window64; }, 5000);
+  testkit::WaitUntil([&] { return GetForegroundWindow() == window64; }, 5000);
   PressWithAlt(0x50);
   HWND box = app.WaitNewMessageBox({}, kStepMs);
   ASSERT_NE(box, nullptr) << "no box after Alt+P";
-  const std::wstring text = wintest::MessageBoxText(box);
+  const std::wstring text = testkit::MessageBoxText(box);
   std::wstring head = L"Could not end EliteDangerous64.exe: ";
   std::wstring tail = L").\n";
   switch (OwnElevation()) {
@@ -141,7 +141,7 @@ TEST_F(KillSwitchHotkey, AGameOutOfReachIsNamedWithWhyAndWhatToDo) {
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << std::string(text.begin(), text.end());
   }
   EXPECT_EQ(WaitForSingleObject(game64.handle, 0), WAIT_TIMEOUT) << "the game was ended after all";
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(testkit::CloseMessageBox(box));
 }
 
 // A game hung in front, and Windows refusing killswitch the foreground
@@ -150,17 +150,17 @@ TEST_F(KillSwitchHotkey, AGameOutOfReachIsNamedWithWhyAndWhatToDo) {
 // the press waits on the window that does not answer, so both stand-ins are
 // ended and the box opens.
 TEST(KillSwitchRefusedForeground, AHungGameInFrontIsEndedAndTheBoxOpens) {
-  const std::wstring refusals = wintest::NewTempFolder(L"killswitch-refusals") + L"\\refused.txt";
+  const std::wstring refusals = testkit::NewTempFolder(L"killswitch-refusals") + L"\\refused.txt";
   TKillSwitch app;
   ASSERT_EQ(app.Start(L"killswitch_probe.exe", {{L"PLATFORM_REFUSE_FOREGROUND", refusals}}), "");
   TGameFolder games;
-  wintest::TProcess game32, game64;
+  testkit::TProcess game32, game64;
   ASSERT_NE(games.Start(L"EliteDangerous32.exe", &game32), nullptr);
   HWND hung = games.Start(L"EliteDangerous64.exe", &game64, L"--stop-answering");
   ASSERT_NE(hung, nullptr);
   SetForegroundWindow(hung);
-  ASSERT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == hung; }, 5000));
-  ASSERT_TRUE(wintest::WaitUntil(
+  ASSERT_TRUE(testkit::WaitUntil([&] { return GetForegroundWindow() == hung; }, 5000));
+  ASSERT_TRUE(testkit::WaitUntil(
       [&] {
         DWORD_PTR answer = 0;
         return SendMessageTimeoutW(hung, WM_NULL, 0, 0, SMTO_NORMAL, 200, &answer) == 0;
@@ -173,11 +173,11 @@ TEST(KillSwitchRefusedForeground, AHungGameInFrontIsEndedAndTheBoxOpens) {
   ASSERT_NE(box, nullptr) << "no box within " << kStepMs << " ms of Alt+P with a hung window in front";
   EXPECT_EQ(WaitForSingleObject(game32.handle, kExitMs), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForSingleObject(game64.handle, kExitMs), WAIT_OBJECT_0) << "the hung stand-in was not ended";
-  EXPECT_EQ(wintest::MessageBoxText(box), kKilled);
-  EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
+  EXPECT_EQ(testkit::MessageBoxText(box), kKilled);
+  EXPECT_EQ(testkit::WaitShownOnScreen(box, kShowMs), "");
   EXPECT_NE(GetFileAttributesW(refusals.c_str()), INVALID_FILE_ATTRIBUTES)
       << "killswitch was refused no SetForegroundWindow: the case did not arise";
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(testkit::CloseMessageBox(box));
   EXPECT_TRUE(app.Running());
 }
 
@@ -190,17 +190,17 @@ TEST_F(KillSwitchHotkey, AltPWhileABoxIsOpenOpensASecondBoxOverIt) {
   // Pressed again by a person who has seen the box: not so soon after the
   // first press that the two are one where the hook tells repeats apart
   // (held_key.h: the longest first-repeat delay and slack).
-  wintest::PumpUntil([] { return false; }, 1500);
+  testkit::PumpUntil([] { return false; }, 1500);
   PressWithAlt(0x50);
   HWND inner = app.WaitNewMessageBox({outer}, kStepMs);
   ASSERT_NE(inner, nullptr) << "Alt+P with a box open gave no second box";
-  EXPECT_EQ(wintest::MessageBoxText(inner), kNotRunning);
-  EXPECT_EQ(wintest::WaitShownOnScreen(inner, kShowMs), "") << "the second box, over the first";
+  EXPECT_EQ(testkit::MessageBoxText(inner), kNotRunning);
+  EXPECT_EQ(testkit::WaitShownOnScreen(inner, kShowMs), "") << "the second box, over the first";
 
   // Innermost first; the outer one stays until it is dismissed itself.
-  EXPECT_TRUE(wintest::CloseMessageBox(inner));
+  EXPECT_TRUE(testkit::CloseMessageBox(inner));
   EXPECT_TRUE(IsWindow(outer));
-  EXPECT_TRUE(wintest::CloseMessageBox(outer));
+  EXPECT_TRUE(testkit::CloseMessageBox(outer));
   EXPECT_TRUE(app.Running());
 
   // And the hotkey works as before.
@@ -263,7 +263,7 @@ class TCommandWatch {
   std::atomic<int> started_{0};
   std::atomic<bool> running_{false};
   std::atomic<bool> stop_{false};
-  wintest::TThread thread_;
+  testkit::TThread thread_;
 };
 
 // Alt+P held down as a keyboard sends it: one key-down of P, the first
@@ -277,14 +277,14 @@ constexpr DWORD kRepeatPeriodMs = 33;
 void HoldAltP(DWORD delayMs, DWORD holdMs) {
   auto until = [](DWORD start, DWORD at) {
     const DWORD elapsed = GetTickCount() - start;
-    if (elapsed < at) wintest::PumpUntil([] { return false; }, at - elapsed);
+    if (elapsed < at) testkit::PumpUntil([] { return false; }, at - elapsed);
   };
   auto keyDownAt = [](DWORD time) {
     INPUT down = Key(0x50, 0);
     down.ki.time = time;
-    wintest::SendOne(down);
+    testkit::SendOne(down);
   };
-  wintest::SendOne(Key(VK_MENU, 0));
+  testkit::SendOne(Key(VK_MENU, 0));
   const DWORD start = GetTickCount();
   keyDownAt(start);
   for (DWORD at = delayMs; at < holdMs; at += kRepeatPeriodMs) {
@@ -292,8 +292,8 @@ void HoldAltP(DWORD delayMs, DWORD holdMs) {
     keyDownAt(start + at);
   }
   until(start, holdMs);
-  wintest::SendOne(Key(0x50, KEYEVENTF_KEYUP));
-  wintest::SendOne(Key(VK_MENU, KEYEVENTF_KEYUP));
+  testkit::SendOne(Key(0x50, KEYEVENTF_KEYUP));
+  testkit::SendOne(Key(VK_MENU, KEYEVENTF_KEYUP));
 }
 
 struct THold {
@@ -314,7 +314,7 @@ TEST_P(KillSwitchHeldAltP, IsOnePressAndTheNextPressesOpenOneMoreBoxAtMost) {
   TKillSwitch app;
   ASSERT_EQ(app.Start(), "");
   SetForegroundWindow(app.window);
-  ASSERT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000));
+  ASSERT_TRUE(testkit::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000));
   TCommandWatch commands(app.Pid());
   std::set<HWND> boxes;
   auto noteBoxes = [&] {
@@ -323,14 +323,14 @@ TEST_P(KillSwitchHeldAltP, IsOnePressAndTheNextPressesOpenOneMoreBoxAtMost) {
   // The commands have ended, the boxes they bring are open, and whatever
   // queued repeats would start has started.
   auto settle = [&](int runs) {
-    wintest::WaitUntil([&] { return commands.Started() >= runs && !commands.Running(); }, 2 * kStepMs);
-    wintest::PumpUntil([] { return false; }, 1500);
+    testkit::WaitUntil([&] { return commands.Started() >= runs && !commands.Running(); }, 2 * kStepMs);
+    testkit::PumpUntil([] { return false; }, 1500);
     EXPECT_FALSE(commands.Running()) << "taskkill still running";
     noteBoxes();
   };
 
   HoldAltP(GetParam().delayMs, 2500);
-  wintest::PumpUntil([] { return false; }, 300);
+  testkit::PumpUntil([] { return false; }, 300);
   PressWithAlt(0x50);
   settle(4);
   EXPECT_EQ(commands.Started(), 4) << "two runs were expected: one for the hold, one for the press after it";
@@ -343,8 +343,8 @@ TEST_P(KillSwitchHeldAltP, IsOnePressAndTheNextPressesOpenOneMoreBoxAtMost) {
   EXPECT_EQ(boxes.size(), 2u) << "the third press opened a third box";
   EXPECT_EQ(app.MessageBoxes().size(), 2u);
 
-  for (HWND box : app.MessageBoxes()) EXPECT_TRUE(wintest::CloseMessageBox(box));
-  EXPECT_TRUE(wintest::WaitUntil([&] { return app.MessageBoxes().empty(); }, kStepMs));
+  for (HWND box : app.MessageBoxes()) EXPECT_TRUE(testkit::CloseMessageBox(box));
+  EXPECT_TRUE(testkit::WaitUntil([&] { return app.MessageBoxes().empty(); }, kStepMs));
   EXPECT_TRUE(app.Running());
 }
 
@@ -393,7 +393,7 @@ class TOtherWindow {
 
   bool TakeForeground() {
     SetForegroundWindow(hwnd);
-    return wintest::WaitUntil([&] { return GetForegroundWindow() == hwnd; }, 5000);
+    return testkit::WaitUntil([&] { return GetForegroundWindow() == hwnd; }, 5000);
   }
 
   HWND hwnd = nullptr;
@@ -423,21 +423,21 @@ bool Above(HWND box, HWND window) {
 TEST_F(KillSwitchHotkey, InFrontAtThePressOwnsTheBoxAndHasTheFocusAgainAfterOK) {
   TOtherWindow other(false);
   SetForegroundWindow(app.window);
-  ASSERT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == app.window && FocusOf(app) == app.canvas; },
+  ASSERT_TRUE(testkit::WaitUntil([&] { return GetForegroundWindow() == app.window && FocusOf(app) == app.canvas; },
                                  5000))
       << "killswitch in front with the focus on its canvas";
   TCommandWatch commands(app.Pid());
   PressWithAlt(0x50);
-  ASSERT_TRUE(wintest::WaitUntil([&] { return commands.Running(); }, kStepMs)) << "no taskkill ran after Alt+P";
+  ASSERT_TRUE(testkit::WaitUntil([&] { return commands.Running(); }, kStepMs)) << "no taskkill ran after Alt+P";
   ASSERT_TRUE(other.TakeForeground());
 
   HWND box = app.WaitNewMessageBox({}, kStepMs);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(GetWindow(box, GW_OWNER), app.window);
-  EXPECT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == box; }, 5000))
+  EXPECT_TRUE(testkit::WaitUntil([&] { return GetForegroundWindow() == box; }, 5000))
       << "the box has no keyboard";
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
-  EXPECT_TRUE(wintest::WaitUntil([&] { return FocusOf(app) == app.canvas; }, 5000))
+  EXPECT_TRUE(testkit::CloseMessageBox(box));
+  EXPECT_TRUE(testkit::WaitUntil([&] { return FocusOf(app) == app.canvas; }, 5000))
       << "the focus after OK is on " << FocusOf(app) << ", not on the canvas " << app.canvas;
   EXPECT_EQ(GetForegroundWindow(), app.window);
 }
@@ -448,21 +448,21 @@ TEST_F(KillSwitchHotkey, InFrontAtThePressOwnsTheBoxAndHasTheFocusAgainAfterOK) 
 TEST_F(KillSwitchHotkey, TheBoxIsAboveATopMostWindowOfAnotherProgramAndTakesTheKeyboard) {
   TOtherWindow game(true);
   ASSERT_TRUE(game.TakeForeground());
-  wintest::PumpUntil([] { return false; }, 200);
+  testkit::PumpUntil([] { return false; }, 200);
   PressWithAlt(0x50);
   HWND box = app.WaitNewMessageBox({}, kStepMs);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "another program was in front";
   EXPECT_TRUE(GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) << "the box is not top-most";
   EXPECT_TRUE(Above(box, game.hwnd)) << "the box lies below the top-most window";
-  EXPECT_TRUE(wintest::WaitUntil([&] { return GetForegroundWindow() == box; }, 5000)) << "the box has no keyboard";
+  EXPECT_TRUE(testkit::WaitUntil([&] { return GetForegroundWindow() == box; }, 5000)) << "the box has no keyboard";
 
   // What a person sees at the box's centre is not the window under it.
   RECT rect;
   GetWindowRect(box, &rect);
   HDC screen = GetDC(nullptr);
   COLORREF seen = kCoverColour;
-  wintest::WaitUntil(
+  testkit::WaitUntil(
       [&] {
         seen = GetPixel(screen, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         return seen != kCoverColour;
@@ -470,7 +470,7 @@ TEST_F(KillSwitchHotkey, TheBoxIsAboveATopMostWindowOfAnotherProgramAndTakesTheK
       3000);
   ReleaseDC(nullptr, screen);
   EXPECT_NE(seen, kCoverColour) << "the screen shows the top-most window where the box is";
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(testkit::CloseMessageBox(box));
 }
 
 // A close or the end of the session, sent (not posted) to the window while
@@ -492,26 +492,26 @@ TEST_P(KillSwitchSentEnding, WaitsUntilTheBoxIsDismissed) {
   TCommandWatch commands(app.Pid());
   SetForegroundWindow(app.window);
   PressWithAlt(0x50);
-  ASSERT_TRUE(wintest::WaitUntil([&] { return commands.Running(); }, kStepMs)) << "no taskkill ran after Alt+P";
+  ASSERT_TRUE(testkit::WaitUntil([&] { return commands.Running(); }, kStepMs)) << "no taskkill ran after Alt+P";
 
   const HWND window = app.window;
   const UINT message = GetParam().message;
   std::atomic<bool> answered{false};
-  wintest::TThread sender([&] {
+  testkit::TThread sender([&] {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(window, message, 0, 0, SMTO_NORMAL, 2 * kStepMs, &result);
     answered = true;
   });
 
-  wintest::WaitUntil([&] { return !app.MessageBoxes().empty() || !app.Running(); }, kStepMs);
+  testkit::WaitUntil([&] { return !app.MessageBoxes().empty() || !app.Running(); }, kStepMs);
   ASSERT_TRUE(app.Running()) << GetParam().name << " sent during the commands ended the program before its box";
   HWND box = app.WaitNewMessageBox({}, kStepMs);
   ASSERT_NE(box, nullptr) << GetParam().name << " sent during the commands: no box";
   EXPECT_EQ(commands.Started(), 2);
-  EXPECT_TRUE(wintest::WaitUntil([&] { return answered.load(); }, kStepMs)) << "the box's loop did not take it";
+  EXPECT_TRUE(testkit::WaitUntil([&] { return answered.load(); }, kStepMs)) << "the box's loop did not take it";
   DWORD code = 1;
   EXPECT_FALSE(app.WaitExit(1000, &code)) << "ended with the box open";
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(testkit::CloseMessageBox(box));
   ASSERT_TRUE(app.WaitExit(kExitMs, &code)) << GetParam().name << " was lost";
   EXPECT_EQ(code, 0u);
   sender.Join();
@@ -527,21 +527,21 @@ TEST(KillSwitchSecondInstance, WarnsThatAltPIsTakenAndRunsOn) {
   ASSERT_EQ(first.Start(), "");
 
   TKillSwitch second;
-  second.process = wintest::StartProgram(BesideTests(L"killswitch.exe"), L"", wintest::ExeDirectory());
+  second.process = testkit::StartProgram(BesideTests(L"killswitch.exe"), L"", testkit::ExeDirectory());
   ASSERT_TRUE(second.process);
   HWND box = second.WaitNewMessageBox({}, kStartMs);
   ASSERT_NE(box, nullptr) << "the second killswitch said nothing about Alt+P";
-  const std::wstring text = wintest::MessageBoxText(box);
+  const std::wstring text = testkit::MessageBoxText(box);
   const std::wstring head = L"Alt+P could not be registered as the kill hotkey: ";
   const std::wstring tail = L". Another program may hold it.";
   EXPECT_EQ(text.substr(0, head.size()), head) << "text: " << std::string(text.begin(), text.end());
   ASSERT_GT(text.size(), head.size() + tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-  EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_EQ(testkit::WaitShownOnScreen(box, kShowMs), "");
+  EXPECT_TRUE(testkit::CloseMessageBox(box));
 
   // It runs on without the hotkey, and closes normally.
-  HWND window = wintest::FindProcessWindow(second.Pid(), kTitle, kStartMs);
+  HWND window = testkit::FindProcessWindow(second.Pid(), kTitle, kStartMs);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(WaitForInputIdle(second.process.handle, kStartMs), 0u);
   EXPECT_TRUE(second.Running());

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace killswitch_test;
+using namespace killswitch_driver;
 
 // Pixels of the canvas outside the "Close" button that the screen does not
 // show black; -1 when the screen cannot be read.
@@ -27,8 +27,8 @@ long LitCanvasPixels(const TKillSwitch& app) {
   MapWindowPoints(app.window, nullptr, reinterpret_cast<POINT*>(&client), 2);
   IntersectRect(&canvas, &canvas, &client);  // the canvas reaches past the client area
   GetWindowRect(app.button, &button);
-  wintest::TPpmImage image;
-  if (!wintest::ReadScreen(canvas, image)) return -1;
+  testkit::TPpmImage image;
+  if (!testkit::ReadScreen(canvas, image)) return -1;
   long lit = 0;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
@@ -55,7 +55,7 @@ HWND Cover(const RECT& rect) {
 }
 
 TEST(KillSwitchWithoutOpenGL, RunsOnWithoutItsPictureAndAltPEndsTheGame) {
-  ASSERT_FALSE(wintest::DisplayOffersOpenGL()) << "needs a display without OpenGL (scripts/test-wine <name>-nogl)";
+  ASSERT_FALSE(testkit::DisplayOffersOpenGL()) << "needs a display without OpenGL (scripts/test-wine <name>-nogl)";
   TKillSwitch app;
   ASSERT_EQ(app.Start(), "");
   EXPECT_TRUE(app.Running());
@@ -64,29 +64,29 @@ TEST(KillSwitchWithoutOpenGL, RunsOnWithoutItsPictureAndAltPEndsTheGame) {
 
   // Black where the picture would be, also once a window that lay over it
   // has gone: nothing of that window is left on the canvas.
-  EXPECT_TRUE(wintest::WaitUntil([&] { return LitCanvasPixels(app) == 0; }, kShowMs))
+  EXPECT_TRUE(testkit::WaitUntil([&] { return LitCanvasPixels(app) == 0; }, kShowMs))
       << LitCanvasPixels(app) << " pixels of the canvas are not black";
   RECT window;
   GetWindowRect(app.window, &window);
   HWND cover = Cover(window);
-  wintest::PumpUntil([] { return false; }, 500);
+  testkit::PumpUntil([] { return false; }, 500);
   DestroyWindow(cover);
-  EXPECT_TRUE(wintest::WaitUntil([&] { return LitCanvasPixels(app) == 0; }, 1000))
+  EXPECT_TRUE(testkit::WaitUntil([&] { return LitCanvasPixels(app) == 0; }, 1000))
       << LitCanvasPixels(app) << " pixels of the canvas are not black once the cover went";
 
   TGameFolder games;
-  wintest::TProcess game;
+  testkit::TProcess game;
   HWND gameWindow = games.Start(L"EliteDangerous64.exe", &game);
   ASSERT_NE(gameWindow, nullptr);
   SetForegroundWindow(gameWindow);
-  wintest::WaitUntil([&] { return GetForegroundWindow() == gameWindow; }, 5000);
+  testkit::WaitUntil([&] { return GetForegroundWindow() == gameWindow; }, 5000);
   PressWithAlt(0x50);
   HWND box = app.WaitNewMessageBox({}, kStepMs);
   ASSERT_NE(box, nullptr) << "no box after Alt+P";
-  EXPECT_EQ(wintest::MessageBoxText(box), L"Elite Dangerous Process killed!");
-  EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
+  EXPECT_EQ(testkit::MessageBoxText(box), L"Elite Dangerous Process killed!");
+  EXPECT_EQ(testkit::WaitShownOnScreen(box, kShowMs), "");
   EXPECT_EQ(WaitForSingleObject(game.handle, kExitMs), WAIT_OBJECT_0) << "the game still runs";
-  EXPECT_TRUE(wintest::CloseMessageBox(box));
+  EXPECT_TRUE(testkit::CloseMessageBox(box));
 
   EXPECT_TRUE(app.Running());
   PostMessageW(app.window, WM_CLOSE, 0, 0);

@@ -20,40 +20,33 @@
 
 namespace {
 
-using namespace killswitch_test;
+using namespace killswitch_driver;
 
 constexpr wchar_t kDesktop[] = L"KillSwitchResize";
 
-class KillSwitchResize : public ::testing::Test {
+// One desktop for the whole program.
+class KillSwitchResize : public testkit::TOnVirtualDesktop<::testing::Test, kDesktop> {
  protected:
-  // One desktop for the whole program.
-  static void SetUpTestSuite() { desktop = new wintest::TVirtualDesktop(kDesktop); }
-  static void TearDownTestSuite() {
-    delete desktop;
-    desktop = nullptr;
-  }
-
   void SetUp() override {
     ASSERT_EQ(desktop->Problem(), "");
-    captures = wintest::NewTempFolder(L"killswitch-resize");
+    captures = testkit::NewTempFolder(L"killswitch-resize");
     ASSERT_EQ(app.Start(L"killswitch_probe.exe", {{L"PLATFORM_FRAME_CAPTURE", captures}}, kDesktop), "");
-    ASSERT_TRUE(wintest::WaitUntil([&] { return wintest::ReadFrameCount(captures) > 0; }, kStartMs));
+    ASSERT_TRUE(testkit::WaitUntil([&] { return testkit::ReadFrameCount(captures) > 0; }, kStartMs));
   }
 
   void TearDown() override {
-    if (GetAsyncKeyState(VK_LBUTTON) < 0) wintest::SendOne(Mouse({0, 0}, MOUSEEVENTF_LEFTUP));
+    if (GetAsyncKeyState(VK_LBUTTON) < 0) testkit::SendOne(Mouse({0, 0}, MOUSEEVENTF_LEFTUP));
     DeleteFileW((captures + L"\\frame-latest.ppm").c_str());
     DeleteFileW((captures + L"\\frame-count.txt").c_str());
     RemoveDirectoryW(captures.c_str());
   }
 
-  long Frames() const { return wintest::ReadFrameCount(captures); }
+  long Frames() const { return testkit::ReadFrameCount(captures); }
   int FrameWidth() const {
-    wintest::TPpmImage frame;
-    return wintest::ReadPPM(captures + L"\\frame-latest.ppm", frame) ? frame.width : -1;
+    testkit::TPpmImage frame;
+    return testkit::ReadPPM(captures + L"\\frame-latest.ppm", frame) ? frame.width : -1;
   }
 
-  static inline wintest::TVirtualDesktop* desktop = nullptr;
   std::wstring captures;
   TKillSwitch app;
 };
@@ -65,19 +58,19 @@ TEST_F(KillSwitchResize, BorderDragRepaintsTheCanvasWhileTheButtonIsHeld) {
   const POINT edge = {frame.right - 2, (frame.top + frame.bottom) / 2};
   ASSERT_EQ(SendMessageW(app.window, WM_NCHITTEST, 0, MAKELPARAM(edge.x, edge.y)), HTRIGHT)
       << "the right border is not where it was looked for";
-  ASSERT_TRUE(wintest::WaitUntil([&] { return FrameWidth() == 600; }, kStartMs));
+  ASSERT_TRUE(testkit::WaitUntil([&] { return FrameWidth() == 600; }, kStartMs));
   const long framesBefore = Frames();
 
-  wintest::SendOne(Mouse(edge, 0));
-  wintest::SendOne(Mouse(edge, MOUSEEVENTF_LEFTDOWN));
+  testkit::SendOne(Mouse(edge, 0));
+  testkit::SendOne(Mouse(edge, MOUSEEVENTF_LEFTDOWN));
   for (int step = 1; step <= 20; ++step) {
     Sleep(20);
-    wintest::SendOne(Mouse({edge.x + step * 5, edge.y}, 0));
+    testkit::SendOne(Mouse({edge.x + step * 5, edge.y}, 0));
   }
   // Still held: the window has grown, and the canvas with it has been
   // presented at its new width.
   RECT during = {};
-  const bool repainted = wintest::WaitUntil(
+  const bool repainted = testkit::WaitUntil(
       [&] {
         GetWindowRect(app.window, &during);
         return during.right - during.left > widthBefore + 50 && FrameWidth() > 650 && Frames() > framesBefore;
@@ -88,7 +81,7 @@ TEST_F(KillSwitchResize, BorderDragRepaintsTheCanvasWhileTheButtonIsHeld) {
                          << "), last frame " << FrameWidth() << " wide, frames " << Frames() << " (before: "
                          << framesBefore << ")";
 
-  wintest::SendOne(Mouse({edge.x + 100, edge.y}, MOUSEEVENTF_LEFTUP));
+  testkit::SendOne(Mouse({edge.x + 100, edge.y}, MOUSEEVENTF_LEFTUP));
   EXPECT_TRUE(app.Running());
 }
 

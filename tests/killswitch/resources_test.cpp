@@ -14,7 +14,7 @@
 
 namespace {
 
-using killswitch_test::BesideTests;
+using killswitch_driver::BesideTests;
 
 #pragma pack(push, 2)
 // An icon group's directory (RT_GROUP_ICON), as resource compilers write it.

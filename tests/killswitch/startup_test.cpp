@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace killswitch_test;
+using namespace killswitch_driver;
 
 class KillSwitchStartup : public ::testing::Test {
  protected:
@@ -44,12 +44,12 @@ TEST_F(KillSwitchStartup, WindowIsCentredOnTheWorkAreaSizeWithItsStyle) {
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.window, GWL_EXSTYLE)) & ~WS_EX_WINDOWEDGE, 0u);
   EXPECT_EQ(GetMenu(app.window), nullptr);
   // The title goes through the hook's 8-bit procedure on its way back.
-  EXPECT_EQ(wintest::WindowText(app.window), kTitle);
+  EXPECT_EQ(testkit::WindowText(app.window), kTitle);
 }
 
 TEST_F(KillSwitchStartup, CanvasCoversTheWindowAndHoldsTheCloseButton) {
   ASSERT_EQ(GetParent(app.canvas), app.window);
-  EXPECT_EQ(wintest::ClassName(app.canvas), L"PlatformCanvas");
+  EXPECT_EQ(testkit::ClassName(app.canvas), L"PlatformCanvas");
   const RECT canvas = RectInParent(app.canvas);
   EXPECT_EQ(canvas.left, 0);
   EXPECT_EQ(canvas.top, 0);
@@ -60,7 +60,7 @@ TEST_F(KillSwitchStartup, CanvasCoversTheWindowAndHoldsTheCloseButton) {
   // Under Wine the canvas is transparent, so that Wine keeps the window's
   // pixels beneath it (platform/win32/src/gl_driver.h).
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(app.canvas, GWL_EXSTYLE)),
-            static_cast<DWORD>(wintest::IsWine() ? WS_EX_TRANSPARENT : 0));
+            static_cast<DWORD>(testkit::IsWine() ? WS_EX_TRANSPARENT : 0));
 
   const RECT button = RectInParent(app.button);
   EXPECT_EQ(button.left, 240);
@@ -83,11 +83,11 @@ TEST_F(KillSwitchStartup, CanvasCoversTheWindowAndHoldsTheCloseButton) {
 // variant draws its class's icons from inside (as frame capture does), so
 // this holds under Wine too, where another process cannot read them.
 TEST(KillSwitchIcon, WindowClassShowsIconGroup101) {
-  const std::wstring captures = wintest::NewTempFolder(L"killswitch-icons");
+  const std::wstring captures = testkit::NewTempFolder(L"killswitch-icons");
   {
     TKillSwitch probe;
     ASSERT_EQ(probe.Start(L"killswitch_probe.exe", {{L"PLATFORM_FRAME_CAPTURE", captures}}), "");
-    ASSERT_TRUE(wintest::WaitUntil([&] { return wintest::ReadFrameCount(captures) >= 1; }, kStepMs))
+    ASSERT_TRUE(testkit::WaitUntil([&] { return testkit::ReadFrameCount(captures) >= 1; }, kStepMs))
         << "killswitch_probe presented no frame within " << kStepMs << " ms";
 
     HMODULE exe = LoadLibraryExW(BesideTests(L"killswitch.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -97,12 +97,12 @@ TEST(KillSwitchIcon, WindowClassShowsIconGroup101) {
       int size;
     } shown[] = {{L"icon-large.ppm", GetSystemMetrics(SM_CXICON)}, {L"icon-small.ppm", 16}};
     for (const auto& icon : shown) {
-      wintest::TPpmImage image;
-      ASSERT_TRUE(wintest::ReadPPM(captures + L"\\" + icon.file, image))
+      testkit::TPpmImage image;
+      ASSERT_TRUE(testkit::ReadPPM(captures + L"\\" + icon.file, image))
           << "the window class has no " << icon.size << "-pixel icon";
       HICON ours = static_cast<HICON>(LoadImageW(exe, MAKEINTRESOURCEW(101), IMAGE_ICON, icon.size, icon.size, 0));
       ASSERT_NE(ours, nullptr);
-      const std::vector<std::uint8_t> expected = wintest::IconRGB(ours, icon.size);
+      const std::vector<std::uint8_t> expected = testkit::IconRGB(ours, icon.size);
       DestroyIcon(ours);
       ASSERT_FALSE(expected.empty());
       EXPECT_EQ(image.width, icon.size);
@@ -140,7 +140,7 @@ TEST_F(KillSwitchStartup, WindowBackgroundIsBlack) {
   HDC screen = GetDC(nullptr);
   for (const POINT& at : probes) {
     COLORREF colour = CLR_INVALID;
-    wintest::WaitUntil(
+    testkit::WaitUntil(
         [&] {
           colour = GetPixel(screen, at.x, at.y);
           return colour == RGB(0, 0, 0);

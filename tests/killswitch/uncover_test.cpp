@@ -19,17 +19,15 @@
 #include "testkit/cover.h"
 #include "testkit/input.h"
 #include "testkit/killswitch_driver.h"
+#include "testkit/killswitch_splash.h"
 #include "testkit/process.h"
 #include "testkit/screen.h"
 #include "testkit/wait.h"
 #include "testkit/window.h"
-#include "platform/incbin.h"
-#include "platform/loader.h"
-#include "splash_jpg.h"
 
 namespace {
 
-using namespace killswitch_test;
+using namespace killswitch_driver;
 
 constexpr DWORD kWholeAgainMs = 500;
 // How long the screen is watched after that for the report of a failure.
@@ -37,19 +35,13 @@ constexpr DWORD kReportMs = 10000;
 
 class KillSwitchUncovered : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static TPixmapLoaderJPG jpeg;
-    RegisterPixmapLoader(&jpeg);
-    IncbinAdd("Splash.jpg", splash_jpg, splash_jpg_size);
-  }
-
   void SetUp() override {
     std::string why;
-    splash = LoadPixmap("incbin::Splash.jpg", &why);
+    splash = LoadSplash(&why);
     ASSERT_TRUE(splash) << why;
     ASSERT_EQ(app.Start(), "");
     SetForegroundWindow(app.window);
-    wintest::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000);
+    testkit::WaitUntil([&] { return GetForegroundWindow() == app.window; }, 5000);
 
     // The canvas where the screen shows it: inside the window's client area
     // and the screen, less the "Close" button.
@@ -64,8 +56,8 @@ class KillSwitchUncovered : public ::testing::Test {
     ASSERT_GT(visible.right - visible.left, 500);
     ASSERT_GT(visible.bottom - visible.top, 250);
 
-    if (!wintest::WaitUntil([&] { return Whole(); }, kShowMs)) {
-      ASSERT_FALSE(wintest::CanvasesReachScreen())
+    if (!testkit::WaitUntil([&] { return Whole(); }, kShowMs)) {
+      ASSERT_FALSE(testkit::CanvasesReachScreen())
           << wrong << " of " << shown << " pixels of the canvas differ on the screen from its picture at start";
       GTEST_SKIP() << "this Wine does not bring a child window's OpenGL to the screen";
     }
@@ -74,9 +66,9 @@ class KillSwitchUncovered : public ::testing::Test {
   // Whether the screen shows the canvas's picture, but in `except` (screen
   // coordinates); counts what differs.
   bool Whole(const RECT& except = {}) {
-    wintest::TPpmImage image;
+    testkit::TPpmImage image;
     shown = wrong = 0;
-    if (!wintest::ReadScreen(visible, image)) return false;
+    if (!testkit::ReadScreen(visible, image)) return false;
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
         const POINT at = {visible.left + x, visible.top + y};
@@ -103,7 +95,7 @@ class KillSwitchUncovered : public ::testing::Test {
   // `since`; when it is not, says when it was, or that it was not within
   // kReportMs.
   void ExpectWholeAgain(ULONGLONG since, const std::string& after, const RECT& except = {}) {
-    const std::string late = wintest::WaitWholeAgain(
+    const std::string late = testkit::WaitWholeAgain(
         [&] { return Whole(except); },
         [&] {
           char colour[16];
@@ -126,7 +118,7 @@ class KillSwitchUncovered : public ::testing::Test {
       ADD_FAILURE() << "no box after Alt+P";
       return nullptr;
     }
-    const std::string seen = wintest::WaitShownOnScreen(box, kShowMs);
+    const std::string seen = testkit::WaitShownOnScreen(box, kShowMs);
     *shownAt = GetTickCount64();
     if (!seen.empty()) {
       ADD_FAILURE() << "the box is not seen on the screen: " << seen;
@@ -148,11 +140,11 @@ class KillSwitchUncovered : public ::testing::Test {
     ASSERT_NE(ok, nullptr);
     const POINT at = CentreOnScreen(ok);
     const ULONGLONG pressed = GetTickCount64();
-    wintest::SendOne(Mouse(at, 0));
-    wintest::SendOne(Mouse(at, MOUSEEVENTF_LEFTDOWN));
-    wintest::SendOne(Mouse(at, MOUSEEVENTF_LEFTUP));
+    testkit::SendOne(Mouse(at, 0));
+    testkit::SendOne(Mouse(at, MOUSEEVENTF_LEFTDOWN));
+    testkit::SendOne(Mouse(at, MOUSEEVENTF_LEFTUP));
     ExpectWholeAgain(pressed, after);
-    EXPECT_TRUE(wintest::WaitUntil([&] { return !IsWindow(box); }, kStepMs)) << "the box did not close";
+    EXPECT_TRUE(testkit::WaitUntil([&] { return !IsWindow(box); }, kStepMs)) << "the box did not close";
     EXPECT_TRUE(app.Running());
   }
 
@@ -180,7 +172,7 @@ class KillSwitchBoxOpen : public KillSwitchUncovered, public ::testing::WithPara
 
 TEST_P(KillSwitchBoxOpen, WholeBesideTheBoxWhileItIsOpen) {
   TGameFolder games;
-  wintest::TProcess game;
+  testkit::TProcess game;
   if (GetParam()) {
     ASSERT_NE(games.Start(L"EliteDangerous64.exe", &game), nullptr);
   }
@@ -201,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Kill, KillSwitchBoxOpen, ::testing::Bool(),
 // Alt+P and OK, round after round, with every processor the test may use
 // kept busy by another process: whole again after each OK.
 TEST_F(KillSwitchUncovered, WholeAgainAfterEachOKBesideABusyProcess) {
-  wintest::TBusyProcess busy;
+  testkit::TBusyProcess busy;
   ASSERT_EQ(busy.Started(), "");
   for (int round = 1; round <= 5; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -216,9 +208,9 @@ TEST_F(KillSwitchUncovered, WholeAgainAfterEachOKBesideABusyProcess) {
 // Minimised and restored: the screen shows the canvas again.
 TEST_F(KillSwitchUncovered, WholeAgainOnceRestored) {
   ShowWindow(app.window, SW_MINIMIZE);
-  ASSERT_TRUE(wintest::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, kShowMs));
+  ASSERT_TRUE(testkit::WaitUntil([&] { return IsIconic(app.window) != FALSE; }, kShowMs));
   // (Off the screen, where the system takes a minimised window off it.)
-  wintest::WaitUntil([&] { return !Whole(); }, 2000);
+  testkit::WaitUntil([&] { return !Whole(); }, 2000);
   const ULONGLONG restored = GetTickCount64();
   ShowWindow(app.window, SW_RESTORE);
   ExpectWholeAgain(restored, "restored");
@@ -226,22 +218,22 @@ TEST_F(KillSwitchUncovered, WholeAgainOnceRestored) {
   EXPECT_TRUE(app.Running());
 }
 
-// A window lies over the canvas for a while and goes (wintest::kCoverCases:
+// A window lies over the canvas for a while and goes (testkit::kCoverCases:
 // the test's own, another program's, a native X window; closed or moved
 // away, having taken the activation or not).
 class KillSwitchCovered : public KillSwitchUncovered,
-                          public ::testing::WithParamInterface<wintest::TCoverCase> {};
+                          public ::testing::WithParamInterface<testkit::TCoverCase> {};
 
 TEST_P(KillSwitchCovered, WholeAgainOnceTheWindowAboveGoes) {
   // Over the middle of the canvas, the "Close" button included.
   const RECT over = {visible.left + 100, visible.top + 60, visible.right - 100, visible.bottom - 40};
-  const std::string unavailable = wintest::TCover::Unavailable(GetParam());
+  const std::string unavailable = testkit::TCover::Unavailable(GetParam());
   if (!unavailable.empty()) GTEST_SKIP() << unavailable;
-  wintest::TCover cover;
+  testkit::TCover cover;
   ASSERT_EQ(cover.Show(GetParam(), over), "");
   // The screen shows it over the canvas, then it lies there a while.
-  ASSERT_TRUE(wintest::PumpUntil([&] { return !Whole(); }, kShowMs)) << "the cover never showed on the screen";
-  wintest::PumpUntil([] { return false; }, 1000);
+  ASSERT_TRUE(testkit::PumpUntil([&] { return !Whole(); }, kShowMs)) << "the cover never showed on the screen";
+  testkit::PumpUntil([] { return false; }, 1000);
   // NOTE: under Wine 10.0 a window of this test hidden with SW_HIDE while
   // it was active stayed on the screen (no window manager), so the covers
   // go by being destroyed or moved off the canvas.
@@ -250,8 +242,8 @@ TEST_P(KillSwitchCovered, WholeAgainOnceTheWindowAboveGoes) {
   EXPECT_TRUE(app.Running());
 }
 
-INSTANTIATE_TEST_SUITE_P(AnotherWindow, KillSwitchCovered, ::testing::ValuesIn(wintest::kCoverCases),
-                         [](const ::testing::TestParamInfo<wintest::TCoverCase>& info) {
+INSTANTIATE_TEST_SUITE_P(AnotherWindow, KillSwitchCovered, ::testing::ValuesIn(testkit::kCoverCases),
+                         [](const ::testing::TestParamInfo<testkit::TCoverCase>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -111,14 +111,14 @@ TEST_F(DelayLoadHook, APageStaysOpenUntilTheLastFirstCallOnItHasEnded) {
   HANDLE aEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   bool openForB = false;
   {
-    wintest::TThread threadA([&] {
+    testkit::TThread threadA([&] {
       __pfnDliNotifyHook2(dliStartProcessing, &a);
       SetEvent(aStarted);
       WaitForSingleObject(bStarted, 10000);
       __pfnDliNotifyHook2(dliNoteEndProcessing, &a);
       SetEvent(aEnded);
     });
-    wintest::TThread threadB([&] {
+    testkit::TThread threadB([&] {
       WaitForSingleObject(aStarted, 10000);
       __pfnDliNotifyHook2(dliStartProcessing, &b);
       SetEvent(bStarted);
@@ -153,9 +153,9 @@ TEST_F(DelayLoadHook, FirstCallsOfManyThreadsAtOnceOnReadOnlySlots) {
   }
   HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   {
-    std::vector<std::unique_ptr<wintest::TThread>> threads;
+    std::vector<std::unique_ptr<testkit::TThread>> threads;
     for (int t = 0; t < kThreads; ++t) {
-      threads.push_back(std::make_unique<wintest::TThread>([&, t] {
+      threads.push_back(std::make_unique<testkit::TThread>([&, t] {
         WaitForSingleObject(go, 10000);
         for (int round = 0; round < kRounds; ++round) {
           for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -186,20 +186,20 @@ TEST_F(DelayLoadHook, FirstCallsOfManyThreadsAtOnceOnReadOnlySlots) {
 // makes the program's first calls of opengl32 and comctl32 with read-only
 // slots: they go through the hook, and the helper ends with status 0.
 TEST(DelayLoadHookFromTheStart, AConstructorBeforeAnyOtherMakesItsFirstCallsThroughTheHook) {
-  wintest::TProcess helper =
-      wintest::StartProgram(wintest::ExeDirectory() + L"\\early_first_call_helper.exe", L"", L"");
+  testkit::TProcess helper =
+      testkit::StartProgram(testkit::ExeDirectory() + L"\\early_first_call_helper.exe", L"", L"");
   ASSERT_TRUE(helper) << "cannot start early_first_call_helper.exe, error " << helper.error;
   DWORD exitCode = 0;
   bool ended = false;
   for (int waited = 0; waited < 30000 && !ended; waited += 200) {
-    ended = wintest::WaitExit(helper, 200, &exitCode);
-    if (HWND box = ended ? nullptr : wintest::FindMessageBox(L"Windows exception", helper.pid, 0)) {
-      const std::wstring text = wintest::MessageBoxText(box);
-      wintest::Kill(helper);
+    ended = testkit::WaitExit(helper, 200, &exitCode);
+    if (HWND box = ended ? nullptr : testkit::FindMessageBox(L"Windows exception", helper.pid, 0)) {
+      const std::wstring text = testkit::MessageBoxText(box);
+      testkit::Kill(helper);
       FAIL() << "the helper's first calls faulted: " << std::string(text.begin(), text.end());
     }
   }
-  if (!ended) wintest::Kill(helper);
+  if (!ended) testkit::Kill(helper);
   ASSERT_TRUE(ended) << "the helper did not end";
   EXPECT_EQ(exitCode, 0u);
   CloseHandle(helper.handle);

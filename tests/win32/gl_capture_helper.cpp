@@ -8,17 +8,13 @@
 
 #include "platform/graphics.h"
 #include "platform/win32/start.h"
+#include "testkit/opengl_display.h"
 
 #include "gl_driver.h"  // the backend's own, through platform_win32_internals
 
 int main() {
   StartWin32Platform();
-  WNDCLASSW canvasClass{};
-  canvasClass.style = CS_OWNDC;
-  canvasClass.lpfnWndProc = DefWindowProcW;
-  canvasClass.hInstance = GetModuleHandleW(nullptr);
-  canvasClass.lpszClassName = L"CaptureCanvas";
-  RegisterClassW(&canvasClass);
+  testkit::RegisterOpenGLWindowClass(L"CaptureCanvas");
   HWND frame = CreateWindowExW(0, L"Static", L"Capture helper", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
                                200, 150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   HWND canvas = CreateWindowExW(0, L"CaptureCanvas", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, frame,

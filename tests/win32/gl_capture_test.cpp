@@ -14,13 +14,13 @@ namespace {
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 DWORD RunHelper(const std::wstring& workingDirectory, const std::wstring& captureFolder) {
-  wintest::TProcess helper = wintest::StartProgram(wintest::ExeDirectory() + L"\\gl_capture_helper.exe", L"",
+  testkit::TProcess helper = testkit::StartProgram(testkit::ExeDirectory() + L"\\gl_capture_helper.exe", L"",
                                                    workingDirectory, {{L"PLATFORM_FRAME_CAPTURE", captureFolder}});
   EXPECT_TRUE(helper) << "cannot start gl_capture_helper.exe, error " << helper.error;
   if (!helper) return 0xFFFFFFFF;
   DWORD exitCode = 0xFFFFFFFF;
-  if (!wintest::WaitExit(helper, 30000, &exitCode)) {
-    wintest::Kill(helper);
+  if (!testkit::WaitExit(helper, 30000, &exitCode)) {
+    testkit::Kill(helper);
     ADD_FAILURE() << "gl_capture_helper did not end";
   }
   CloseHandle(helper.handle);
@@ -28,13 +28,13 @@ DWORD RunHelper(const std::wstring& workingDirectory, const std::wstring& captur
 }
 
 TEST(FrameCapture, WritesTheLastFrameAndTheCount) {
-  const std::wstring folder = wintest::NewTempFolder(L"frame-capture");
+  const std::wstring folder = testkit::NewTempFolder(L"frame-capture");
   ASSERT_EQ(RunHelper(L"", folder), 0u);
-  EXPECT_EQ(wintest::ReadFrameCount(folder), 2);
+  EXPECT_EQ(testkit::ReadFrameCount(folder), 2);
   EXPECT_FALSE(Exists(folder + L"\\frame-latest.ppm.tmp"));
 
-  wintest::TPpmImage image;
-  ASSERT_TRUE(wintest::ReadPPM(folder + L"\\frame-latest.ppm", image));
+  testkit::TPpmImage image;
+  ASSERT_TRUE(testkit::ReadPPM(folder + L"\\frame-latest.ppm", image));
   ASSERT_EQ(image.width, 40);
   ASSERT_EQ(image.height, 30);
   int wrong = 0;
@@ -53,11 +53,11 @@ TEST(FrameCapture, WritesTheLastFrameAndTheCount) {
 }
 
 TEST(FrameCapture, RecordsNothingWithoutTheVariable) {
-  const std::wstring folder = wintest::NewTempFolder(L"frame-nocapture");
+  const std::wstring folder = testkit::NewTempFolder(L"frame-nocapture");
   ASSERT_EQ(RunHelper(folder, L""), 0u);
   EXPECT_FALSE(Exists(folder + L"\\frame-latest.ppm"));
   EXPECT_FALSE(Exists(folder + L"\\frame-count.txt"));
-  EXPECT_EQ(wintest::ReadFrameCount(folder), -1);
+  EXPECT_EQ(testkit::ReadFrameCount(folder), -1);
 }
 
 }  // namespace

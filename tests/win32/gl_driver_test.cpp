@@ -20,6 +20,7 @@
 #include "platform/pixmap.h"
 #include "platform/win32/instruments.h"
 #include "platform/win32/start.h"
+#include "testkit/opengl_display.h"
 #include "testkit/process.h"
 #include "testkit/wait.h"
 
@@ -52,12 +53,7 @@ void RegisterClasses() {
   frame.lpszClassName = L"GLTestFrame";
   frame.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   RegisterClassW(&frame);
-  WNDCLASSW canvas{};
-  canvas.style = CS_OWNDC;
-  canvas.lpfnWndProc = CanvasProc;
-  canvas.hInstance = GetModuleHandleW(nullptr);
-  canvas.lpszClassName = L"GLTestCanvas";
-  RegisterClassW(&canvas);
+  testkit::RegisterOpenGLWindowClass(L"GLTestCanvas", CanvasProc);
 }
 
 // A small picture whose every pixel differs, in the given format; the RGBA
@@ -188,14 +184,14 @@ TEST_F(GLDriverTest, DrawingAreaFollowsTheCanvasClientSize) {
   // The whole resized area is drawn: the pixmap lands in its far corner.
   std::unique_ptr<TPixmap> pattern = Pattern(TPixelFormat::RGB888);
   DrawPixmap(*pattern, 90 - 7, 33 - 5);
-  if (wintest::IsWine()) {
+  if (testkit::IsWine()) {
     // NOTE: under Wine (8.0 and 10.0 alike) with Mesa's software renderer
     // the buffers of a child window keep their old size until the resize
     // has gone through the window's messages and then a swap (binding the
     // context afresh or glFinish does not help), so the first frame after a
     // resize is cut to the old size. Windows resizes them at once.
     RecordProperty("wine_resize", "first frame after a resize has the old buffer size");
-    wintest::PumpUntil([] { return false; }, 100);
+    testkit::PumpUntil([] { return false; }, 100);
     Present();
     ASSERT_TRUE(SetGraphics(graphics_.get()));
     DrawPixmap(*pattern, 90 - 7, 33 - 5);

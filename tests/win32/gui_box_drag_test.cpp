@@ -36,14 +36,8 @@ namespace {
 
 constexpr wchar_t kDesktop[] = L"PumpBoxDrag";
 
-class BoxDuringAMove : public GuiTest {
+class BoxDuringAMove : public testkit::TOnVirtualDesktop<GuiTest, kDesktop> {
  protected:
-  static void SetUpTestSuite() { desktop = new wintest::TVirtualDesktop(kDesktop); }
-  static void TearDownTestSuite() {
-    delete desktop;
-    desktop = nullptr;
-  }
-
   void SetUp() override {
     ASSERT_EQ(desktop->Problem(), "");
     GuiTest::SetUp();
@@ -52,7 +46,7 @@ class BoxDuringAMove : public GuiTest {
     boxDriver = &driver_;
   }
   void TearDown() override {
-    if (GetAsyncKeyState(VK_LBUTTON) < 0) wintest::SendOne(wintest::Mouse({0, 0}, MOUSEEVENTF_LEFTUP));
+    if (GetAsyncKeyState(VK_LBUTTON) < 0) testkit::SendOne(testkit::Mouse({0, 0}, MOUSEEVENTF_LEFTUP));
     SetSystemDriver(previous_);
     GuiTest::TearDown();
   }
@@ -66,7 +60,6 @@ class BoxDuringAMove : public GuiTest {
     boxClosed = true;
   }
 
-  static inline wintest::TVirtualDesktop* desktop = nullptr;
   static inline TWin32SystemDriver* boxDriver = nullptr;
   static inline bool openedDuringTheDrag = false;
   static inline bool boxOpen = false;    // OpenBoxInsideTheLoop's box is on the screen
@@ -98,30 +91,30 @@ TEST_F(BoxDuringAMove, EventsThatWaitedUnderTheBoxComeAtOnceWhileTheButtonRestsH
   ASSERT_EQ(SendMessageW(frame, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION)
       << "the title bar is not where it was looked for";
 
-  wintest::SendOne(wintest::Mouse(caption, 0));
-  wintest::SendOne(wintest::Mouse(caption, MOUSEEVENTF_LEFTDOWN));
+  testkit::SendOne(testkit::Mouse(caption, 0));
+  testkit::SendOne(testkit::Mouse(caption, MOUSEEVENTF_LEFTDOWN));
   std::atomic<bool> closed{false};
   std::atomic<bool> rescued{false};
   std::atomic<bool> dismissed{false};
-  wintest::TThread user([&] {
+  testkit::TThread user([&] {
     // On the test's desktop, to find the box there and give it input.
     SetThreadDesktop(desktop->Handle());
     for (int step = 1; step <= 10; ++step) {
       Sleep(20);
-      wintest::SendOne(wintest::Mouse({caption.x + step * 5, caption.y + step * 2}, 0));
+      testkit::SendOne(testkit::Mouse({caption.x + step * 5, caption.y + step * 2}, 0));
     }
-    const HWND box = wintest::FindMessageBox(L"Pump move", GetCurrentProcessId(), 10000);
+    const HWND box = testkit::FindMessageBox(L"Pump move", GetCurrentProcessId(), 10000);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     Sleep(300);
-    wintest::SendOne(wintest::Key(VK_RETURN, 0));
-    wintest::SendOne(wintest::Key(VK_RETURN, KEYEVENTF_KEYUP));
-    if (box != nullptr && !wintest::WaitUntil([&] { return !IsWindow(box); }, 3000)) wintest::CloseMessageBox(box);
+    testkit::SendOne(testkit::Key(VK_RETURN, 0));
+    testkit::SendOne(testkit::Key(VK_RETURN, KEYEVENTF_KEYUP));
+    if (box != nullptr && !testkit::WaitUntil([&] { return !IsWindow(box); }, 3000)) testkit::CloseMessageBox(box);
     dismissed = true;
     // The mouse rests, the button held, until the close has come or 3 s
     // have passed.
     for (int waited = 0; waited < 3000 && !closed; waited += 20) Sleep(20);
     if (!closed) rescued = true;
-    wintest::SendOne(wintest::Mouse({caption.x + 60, caption.y + 20}, MOUSEEVENTF_LEFTUP));
+    testkit::SendOne(testkit::Mouse({caption.x + 60, caption.y + 20}, MOUSEEVENTF_LEFTUP));
   });
 
   // The moving loop starts from the wait's dispatch of the press; the
@@ -129,7 +122,7 @@ TEST_F(BoxDuringAMove, EventsThatWaitedUnderTheBoxComeAtOnceWhileTheButtonRestsH
   SetTimer(nullptr, 0, 400, OpenBoxInsideTheLoop);
   bool heldAtTheClose = false;
   {
-    wintest::TWatchdog close("the close request that waited under the box, from WaitEvent", kWaitEventMs);
+    testkit::TWatchdog close("the close request that waited under the box, from WaitEvent", kWaitEventMs);
     while (WaitEvent() != WindowClose) {
     }
     heldAtTheClose = LeftButtonHeld() && !rescued;
@@ -144,21 +137,12 @@ TEST_F(BoxDuringAMove, EventsThatWaitedUnderTheBoxComeAtOnceWhileTheButtonRestsH
   // The moving loop ends with the release.
   ASSERT_TRUE(PostMessageW(frame, WM_CLOSE, 0, 0));
   {
-    wintest::TWatchdog close("a close request after the move, from WaitEvent", kWaitEventMs);
+    testkit::TWatchdog close("a close request after the move, from WaitEvent", kWaitEventMs);
     while (WaitEvent() != WindowClose) {
     }
   }
   EXPECT_FALSE(LeftButtonHeld());
   SetAppTitle("");
-}
-
-// The thumb of a scroll bar of this process, in screen coordinates.
-POINT ThumbCentre(HWND bar) {
-  SCROLLBARINFO info = {};
-  info.cbSize = sizeof info;
-  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
-  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
-          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
 }
 
 POINT Centre(HWND hwnd) {
@@ -238,22 +222,22 @@ TEST_F(BoxDuringAMove, EventsRaisedUnderABoxOpenedInsideADragWaitForItsEndAndCom
     boxClosed = false;
     std::atomic<bool> found{false};
     std::atomic<bool> clickedOk{false};
-    wintest::SendOne(wintest::Mouse(press.at, 0));
-    wintest::SendOne(wintest::Mouse(press.at, MOUSEEVENTF_LEFTDOWN));
-    wintest::TThread user([&] {
+    testkit::SendOne(testkit::Mouse(press.at, 0));
+    testkit::SendOne(testkit::Mouse(press.at, MOUSEEVENTF_LEFTDOWN));
+    testkit::TThread user([&] {
       SetThreadDesktop(desktop->Handle());
       for (int step = 1; step <= 10; ++step) {
         Sleep(20);
-        wintest::SendOne(wintest::Mouse({press.at.x + step * press.step.x, press.at.y + step * press.step.y}, 0));
+        testkit::SendOne(testkit::Mouse({press.at.x + step * press.step.x, press.at.y + step * press.step.y}, 0));
       }
-      const HWND box = wintest::FindMessageBox(Wide(title), GetCurrentProcessId(), 10000);
+      const HWND box = testkit::FindMessageBox(Wide(title), GetCurrentProcessId(), 10000);
       found = box != nullptr;
       Sleep(100);
-      wintest::SendOne(wintest::Mouse(released, MOUSEEVENTF_LEFTUP));
+      testkit::SendOne(testkit::Mouse(released, MOUSEEVENTF_LEFTUP));
       Sleep(100);
-      wintest::SendOne(wintest::Mouse(onButton, 0));
-      wintest::SendOne(wintest::Mouse(onButton, MOUSEEVENTF_LEFTDOWN));
-      wintest::SendOne(wintest::Mouse(onButton, MOUSEEVENTF_LEFTUP));
+      testkit::SendOne(testkit::Mouse(onButton, 0));
+      testkit::SendOne(testkit::Mouse(onButton, MOUSEEVENTF_LEFTDOWN));
+      testkit::SendOne(testkit::Mouse(onButton, MOUSEEVENTF_LEFTUP));
       Sleep(200);
       InvalidateRect(canvasHandle, nullptr, FALSE);  // as the system asks for a paint
       Sleep(200);
@@ -263,12 +247,12 @@ TEST_F(BoxDuringAMove, EventsRaisedUnderABoxOpenedInsideADragWaitForItsEndAndCom
       const HWND ok = GetDlgItem(box, IDOK);
       if (ok != nullptr) {
         const POINT onOk = Centre(ok);
-        wintest::SendOne(wintest::Mouse(onOk, 0));
-        wintest::SendOne(wintest::Mouse(onOk, MOUSEEVENTF_LEFTDOWN));
-        wintest::SendOne(wintest::Mouse(onOk, MOUSEEVENTF_LEFTUP));
+        testkit::SendOne(testkit::Mouse(onOk, 0));
+        testkit::SendOne(testkit::Mouse(onOk, MOUSEEVENTF_LEFTDOWN));
+        testkit::SendOne(testkit::Mouse(onOk, MOUSEEVENTF_LEFTUP));
       }
-      clickedOk = wintest::WaitUntil([&] { return !IsWindow(box); }, 3000);
-      if (!clickedOk) wintest::CloseMessageBox(box);
+      clickedOk = testkit::WaitUntil([&] { return !IsWindow(box); }, 3000);
+      if (!clickedOk) testkit::CloseMessageBox(box);
       // The end of what the test waits for: this comes after the box
       // whatever came before it.
       Sleep(200);
@@ -283,7 +267,7 @@ TEST_F(BoxDuringAMove, EventsRaisedUnderABoxOpenedInsideADragWaitForItsEndAndCom
     std::vector<TSeen> afterTheBox;
     SetTimer(nullptr, 0, 400, OpenBoxInsideTheLoop);
     {
-      wintest::TWatchdog events("the events raised under the box, and a close after it, from WaitEvent",
+      testkit::TWatchdog events("the events raised under the box, and a close after it, from WaitEvent",
                                 kWaitEventMs);
       for (;;) {
         const int id = WaitEvent();
@@ -319,7 +303,7 @@ TEST_F(BoxDuringAMove, EventsRaisedUnderABoxOpenedInsideADragWaitForItsEndAndCom
     // The box took the release: the drag ended with it.
     ASSERT_TRUE(PostMessageW(frame, WM_CLOSE, 0, 0));
     {
-      wintest::TWatchdog close("a close request after the drag, from WaitEvent", kWaitEventMs);
+      testkit::TWatchdog close("a close request after the drag, from WaitEvent", kWaitEventMs);
       while (WaitEvent() != WindowClose || CurrentEvent().source != dragged) {
       }
     }

@@ -17,7 +17,7 @@ class CanvasGraphicsTest : public GuiTest {
   // The paints the canvases are asked for while the thread pumps for ms.
   static std::size_t PaintsWithin(DWORD ms) {
     std::vector<TEvent> events;
-    wintest::PumpUntil([&] {
+    testkit::PumpUntil([&] {
       for (const TEvent& event : TakeEvents()) events.push_back(event);
       return false;
     }, ms);
@@ -143,7 +143,7 @@ TEST_F(CanvasGraphicsTest, KeptAgainACanvasStillGetsItsPaint) {
   ASSERT_TRUE(SetGraphics(otherCanvas->CanvasGraphics()));
   DrawPixmap(*picture, 0, 0);
   Flip(0);
-  wintest::PumpUntil([&] { TakeEvents(); return false; }, 300);
+  testkit::PumpUntil([&] { TakeEvents(); return false; }, 300);
 
   const HWND hwnd = NativeHandle(canvas);
   InvalidateRect(hwnd, nullptr, FALSE);
@@ -152,7 +152,7 @@ TEST_F(CanvasGraphicsTest, KeptAgainACanvasStillGetsItsPaint) {
   const TWorkCounters before = WorkCounters();
   KeepCanvasFrames(TKeep::AllAgain);
   SetKeptObserver(nullptr);
-  if (wintest::IsWine()) {
+  if (testkit::IsWine()) {
     EXPECT_GE(keptCanvases, 2) << "both windows' canvases";
   }
   EXPECT_EQ(WorkCounters().presents, before.presents);
@@ -228,7 +228,7 @@ TEST_F(CanvasGraphicsTest, APresentedFrameIsKeptOnce) {
   KeepCanvasFrames(TKeep::Now);  // nothing new
   // On Windows with desktop composition none: the system keeps the pixels.
   const std::uint32_t copies = WorkCounters().framesKept - before.framesKept;
-  if (wintest::IsWine()) {
+  if (testkit::IsWine()) {
     EXPECT_EQ(copies, 1u);
   }
   EXPECT_LE(copies, 1u);

@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
 // then off the window.
 TEST_F(GuiTest, OnlyAPanelThatAsksIsTrackedForEnterAndLeave) {
   const POINT away = {GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
-  wintest::SendOne(wintest::Mouse(away, 0));
+  testkit::SendOne(testkit::Mouse(away, 0));
   TGadget* window = MakeWindow(40, 40, 400, 300, kResizableFrame);
   TGadget* quiet = Make(GadgetCanvas, window, 0, 0, 150, 100, 0);
   TGadget* asking = Make(GadgetPanel, window, 160, 0, 150, 100, PanelActive);
@@ -274,7 +274,7 @@ TEST_F(GuiTest, OnlyAPanelThatAsksIsTrackedForEnterAndLeave) {
   // Moves the pointer to at, then takes events until one of kind id comes
   // from source (false when none came).
   const auto moveUntil = [&](POINT at, int id, TGadget* source) {
-    wintest::SendOne(wintest::Mouse(at, 0));
+    testkit::SendOne(testkit::Mouse(at, 0));
     return PumpUntil([&] {
       bool seen = false;
       for (const TEvent& event : TakeEvents()) {
@@ -294,7 +294,7 @@ TEST_F(GuiTest, OnlyAPanelThatAsksIsTrackedForEnterAndLeave) {
   ASSERT_TRUE(moveUntil(centre(asking), MouseMove, asking)) << "no MouseMove from the panel";
   EXPECT_EQ(tracked(), NativeHandle(asking));
   ASSERT_TRUE(moveUntil(away, MouseLeave, asking)) << "no MouseLeave when the pointer left the panel";
-  wintest::PumpUntil([] { return false; }, 500);  // a second one would have come by now
+  testkit::PumpUntil([] { return false; }, 500);  // a second one would have come by now
   for (const TEvent& event : TakeEvents()) events.push_back(event);
   EXPECT_EQ(tracked(), nullptr);
 

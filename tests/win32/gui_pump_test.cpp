@@ -19,15 +19,6 @@ namespace {
 
 bool LeftButtonHeld() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
 
-// The thumb of a scroll bar of this process, in screen coordinates.
-POINT ThumbCentre(HWND bar) {
-  SCROLLBARINFO info = {};
-  info.cbSize = sizeof info;
-  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
-  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
-          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
-}
-
 class PumpTest : public GuiTest {
  protected:
   void SetUp() override {
@@ -53,10 +44,26 @@ class PumpTest : public GuiTest {
     if (!PumpUntil([&] { return GetForegroundWindow() == NativeHandle(*window); })) return nullptr;
     Settle();
     *thumb = ThumbCentre(NativeHandle(slider));
-    wintest::SendOne(wintest::Mouse(*thumb, 0));
-    wintest::SendOne(wintest::Mouse(*thumb, MOUSEEVENTF_LEFTDOWN));
-    for (int step = 1; step <= 5; ++step) wintest::SendOne(wintest::Mouse({thumb->x + step * 8, thumb->y}, 0));
+    testkit::SendOne(testkit::Mouse(*thumb, 0));
+    testkit::SendOne(testkit::Mouse(*thumb, MOUSEEVENTF_LEFTDOWN));
+    for (int step = 1; step <= 5; ++step) testkit::SendOne(testkit::Mouse({thumb->x + step * 8, thumb->y}, 0));
     return slider;
+  }
+
+  // Once the dragged slider's first position has come out of WaitEvent, the
+  // program opens a box and waits until it is dismissed; the slider's
+  // position then.
+  int OpenABoxDuringTheDrag(TGadget* slider) {
+    {
+      testkit::TWatchdog action("a position of the dragged slider from WaitEvent", kWaitEventMs);
+      while (WaitEvent() != GadgetAction || CurrentEvent().source != slider) {
+      }
+    }
+    {
+      testkit::TWatchdog dismissed("the box opened during the drag to be dismissed", kWaitEventMs);
+      driver_.Notify("a box in the middle of a drag", false);
+    }
+    return slider->SliderPosition();
   }
 
   TWin32SystemDriver driver_;
@@ -79,25 +86,25 @@ TEST_F(PumpTest, EventsRaisedWhileAScrollBarTracksTheHeldButtonReachWaitEvent) {
   Settle();
 
   const POINT thumb = ThumbCentre(bar);
-  wintest::SendOne(wintest::Mouse(thumb, 0));
-  wintest::SendOne(wintest::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
+  testkit::SendOne(testkit::Mouse(thumb, 0));
+  testkit::SendOne(testkit::Mouse(thumb, MOUSEEVENTF_LEFTDOWN));
   std::atomic<bool> released{false};
   std::atomic<bool> rescued{false};
-  wintest::TThread mover([&] {
+  testkit::TThread mover([&] {
     for (int step = 1; step <= 20 && !released; ++step) {
       Sleep(20);
-      wintest::SendOne(wintest::Mouse({thumb.x + step * 4, thumb.y}, 0));
+      testkit::SendOne(testkit::Mouse({thumb.x + step * 4, thumb.y}, 0));
     }
     for (int waited = 0; waited < 10000 && !released; waited += 20) Sleep(20);
     if (!released) {
       rescued = true;
-      wintest::SendOne(wintest::Mouse({thumb.x + 80, thumb.y}, MOUSEEVENTF_LEFTUP));
+      testkit::SendOne(testkit::Mouse({thumb.x + 80, thumb.y}, MOUSEEVENTF_LEFTUP));
     }
   });
 
   int moved = 0;
   bool heldThroughout = true;
-  wintest::TWatchdog positions("three positions of the dragged slider from WaitEvent", kWaitEventMs);
+  testkit::TWatchdog positions("three positions of the dragged slider from WaitEvent", kWaitEventMs);
   while (moved < 3 && !rescued) {
     if (WaitEvent() != GadgetAction || CurrentEvent().source != slider) continue;
     ++moved;
@@ -110,12 +117,12 @@ TEST_F(PumpTest, EventsRaisedWhileAScrollBarTracksTheHeldButtonReachWaitEvent) {
   EXPECT_FALSE(rescued);
 
   released = true;
-  wintest::SendOne(wintest::Mouse({thumb.x + 80, thumb.y}, MOUSEEVENTF_LEFTUP));
+  testkit::SendOne(testkit::Mouse({thumb.x + 80, thumb.y}, MOUSEEVENTF_LEFTUP));
   mover.Join();
   // Once the tracking loop has ended, the wait dispatches as before.
   ASSERT_TRUE(PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0));
   {
-    wintest::TWatchdog close("the posted close request from WaitEvent after the drag", kWaitEventMs);
+    testkit::TWatchdog close("the posted close request from WaitEvent after the drag", kWaitEventMs);
     while (WaitEvent() != WindowClose) {
     }
   }
@@ -132,32 +139,23 @@ TEST_F(PumpTest, ABoxOpenedDuringADragEndsTheDragWithIt) {
   POINT thumb = {};
   TGadget* slider = StartThumbDrag("Pump box", &window, &thumb);
   ASSERT_NE(slider, nullptr);
-  wintest::TThread user([&] {
-    HWND box = wintest::FindMessageBox(L"Pump box", GetCurrentProcessId(), 10000);
-    wintest::SendOne(wintest::Mouse({thumb.x + 40, thumb.y}, MOUSEEVENTF_LEFTUP));
+  testkit::TThread user([&] {
+    HWND box = testkit::FindMessageBox(L"Pump box", GetCurrentProcessId(), 10000);
+    testkit::SendOne(testkit::Mouse({thumb.x + 40, thumb.y}, MOUSEEVENTF_LEFTUP));
     Sleep(200);
-    if (box) wintest::CloseMessageBox(box);
+    if (box) testkit::CloseMessageBox(box);
     Sleep(300);
     for (int step = 1; step <= 10; ++step) {
       Sleep(20);
-      wintest::SendOne(wintest::Mouse({thumb.x + 40 + step * 10, thumb.y}, 0));
+      testkit::SendOne(testkit::Mouse({thumb.x + 40 + step * 10, thumb.y}, 0));
     }
     Sleep(500);
     PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0);
   });
 
+  const int afterBox = OpenABoxDuringTheDrag(slider);
   {
-    wintest::TWatchdog action("a position of the dragged slider from WaitEvent", kWaitEventMs);
-    while (WaitEvent() != GadgetAction || CurrentEvent().source != slider) {
-    }
-  }
-  {
-    wintest::TWatchdog dismissed("the box opened during the drag to be dismissed", kWaitEventMs);
-    driver_.Notify("a box in the middle of a drag", false);
-  }
-  const int afterBox = slider->SliderPosition();
-  {
-    wintest::TWatchdog close("the close request posted after the box, from WaitEvent", kWaitEventMs);
+    testkit::TWatchdog close("the close request posted after the box, from WaitEvent", kWaitEventMs);
     while (WaitEvent() != WindowClose) {
     }
   }
@@ -176,39 +174,30 @@ TEST_F(PumpTest, AThumbHeldWhileABoxIsDismissedStillFollowsTheMouse) {
   TGadget* slider = StartThumbDrag("Pump held", &window, &thumb);
   ASSERT_NE(slider, nullptr);
   std::atomic<bool> done{false};
-  wintest::TThread user([&] {
-    const HWND box = wintest::FindMessageBox(L"Pump held", GetCurrentProcessId(), 10000);
+  testkit::TThread user([&] {
+    const HWND box = testkit::FindMessageBox(L"Pump held", GetCurrentProcessId(), 10000);
     Sleep(200);
-    wintest::SendOne(wintest::Key(VK_RETURN, 0));
-    wintest::SendOne(wintest::Key(VK_RETURN, KEYEVENTF_KEYUP));
-    if (box != nullptr && !wintest::WaitUntil([&] { return !IsWindow(box); }, 3000)) wintest::CloseMessageBox(box);
+    testkit::SendOne(testkit::Key(VK_RETURN, 0));
+    testkit::SendOne(testkit::Key(VK_RETURN, KEYEVENTF_KEYUP));
+    if (box != nullptr && !testkit::WaitUntil([&] { return !IsWindow(box); }, 3000)) testkit::CloseMessageBox(box);
     Sleep(300);
     for (int step = 1; step <= 15 && !done; ++step) {
       Sleep(30);
-      wintest::SendOne(wintest::Mouse({thumb.x + 40 + step * 10, thumb.y}, 0));
+      testkit::SendOne(testkit::Mouse({thumb.x + 40 + step * 10, thumb.y}, 0));
     }
     for (int waited = 0; waited < 3000 && !done; waited += 20) Sleep(20);
-    wintest::SendOne(wintest::Mouse({thumb.x + 190, thumb.y}, MOUSEEVENTF_LEFTUP));
+    testkit::SendOne(testkit::Mouse({thumb.x + 190, thumb.y}, MOUSEEVENTF_LEFTUP));
     PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0);
   });
 
-  {
-    wintest::TWatchdog action("a position of the dragged slider from WaitEvent", kWaitEventMs);
-    while (WaitEvent() != GadgetAction || CurrentEvent().source != slider) {
-    }
-  }
-  {
-    wintest::TWatchdog dismissed("the box opened during the drag to be dismissed", kWaitEventMs);
-    driver_.Notify("a box in the middle of a drag", false);
-  }
-  const int afterBox = slider->SliderPosition();
+  const int afterBox = OpenABoxDuringTheDrag(slider);
   int moved = 0;
   bool heldThroughout = true;
   {
     // Positions beyond the one the box left, while the button is still
     // held; the release, and a close after it, come 3 s after the last
     // move at the latest.
-    wintest::TWatchdog positions("positions of the thumb after the box, from WaitEvent", kWaitEventMs);
+    testkit::TWatchdog positions("positions of the thumb after the box, from WaitEvent", kWaitEventMs);
     while (moved < 3) {
       const int id = WaitEvent();
       if (id == WindowClose) break;
@@ -226,7 +215,7 @@ TEST_F(PumpTest, AThumbHeldWhileABoxIsDismissedStillFollowsTheMouse) {
 
   ASSERT_TRUE(PostMessageW(NativeHandle(window), WM_CLOSE, 0, 0));
   {
-    wintest::TWatchdog close("a close request after the drag, from WaitEvent", kWaitEventMs);
+    testkit::TWatchdog close("a close request after the drag, from WaitEvent", kWaitEventMs);
     while (WaitEvent() != WindowClose) {
     }
   }

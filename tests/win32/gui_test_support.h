@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,38 +24,18 @@
 constexpr int kResizableFrame = WindowTitleBar | WindowResizable;
 constexpr int kFullFrame = WindowTitleBar | WindowResizable | WindowMenu | WindowStatus;
 
-// The bound of a wait for WaitEvent, kept by a wintest::TWatchdog: WaitEvent
+// The bound of a wait for WaitEvent, kept by a testkit::TWatchdog: WaitEvent
 // itself waits as long as no event comes.
 constexpr DWORD kWaitEventMs = 15000;
 
 inline HWND NativeHandle(TGadget* gadget) { return reinterpret_cast<HWND>(gadget->Query(QueryFrameHandle)); }
 
-// Dispatches every message the thread has until it has none. Should they
-// not run out within 5 s (a window that never validates its area is sent
-// WM_PAINT for ever), every later pump of the test program would wait as
-// long: it ends at once, naming the message, with status 3.
-inline void PumpMessages() {
-  const ULONGLONG deadline = GetTickCount64() + 5000;
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-    if (GetTickCount64() >= deadline) {
-      std::fprintf(stderr,
-                   "\ngave up after 5000 ms waiting for the thread's messages to run out; the last was 0x%04X"
-                   " for window %p (0x000F is WM_PAINT)\n",
-                   message.message, static_cast<void*>(message.hwnd));
-      std::fflush(stdout);
-      std::fflush(stderr);
-      TerminateProcess(GetCurrentProcess(), 3);
-    }
-  }
-}
+using testkit::PumpMessages;
 
 // Pumps until condition holds or two seconds have passed, for what the
 // system does asynchronously (NOTE: Wine's X11 driver applies some size and
 // position changes only when the X server answers).
-inline bool PumpUntil(const std::function<bool()>& condition) { return wintest::PumpUntil(condition, 2000); }
+inline bool PumpUntil(const std::function<bool()>& condition) { return testkit::PumpUntil(condition, 2000); }
 
 inline std::vector<TEvent> TakeEvents() {
   PumpMessages();
@@ -74,9 +53,18 @@ inline std::vector<TEvent> EventsWithId(const std::vector<TEvent>& events, int i
   return found;
 }
 
+// The thumb of a scroll bar of this process, in screen coordinates.
+inline POINT ThumbCentre(HWND bar) {
+  SCROLLBARINFO info = {};
+  info.cbSize = sizeof info;
+  GetScrollBarInfo(bar, OBJID_CLIENT, &info);
+  return {info.rcScrollBar.left + (info.xyThumbTop + info.xyThumbBottom) / 2,
+          (info.rcScrollBar.top + info.rcScrollBar.bottom) / 2};
+}
+
 // A child window's rectangle in its parent's client coordinates.
 inline TRect ChildRect(HWND child) {
-  const RECT rect = wintest::RectIn(child);
+  const RECT rect = testkit::RectIn(child);
   return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 

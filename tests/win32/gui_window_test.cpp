@@ -252,7 +252,7 @@ TEST_F(WindowTest, WaitEventReturnsWhenAMessageRaisesAnEvent) {
   HANDLE poster = CreateThread(nullptr, 0, PostCloseRequestLater, NativeHandle(window), 0, nullptr);
   ASSERT_NE(poster, nullptr);
   {
-    wintest::TWatchdog close("the close request posted from another thread, from WaitEvent", kWaitEventMs);
+    testkit::TWatchdog close("the close request posted from another thread, from WaitEvent", kWaitEventMs);
     EXPECT_EQ(WaitEvent(), WindowClose);
   }
   EXPECT_EQ(CurrentEvent().source, window);

@@ -27,7 +27,7 @@ add_dependencies(system_crash_helper absent_delay_imports)
 target_link_libraries(system_crash_helper PRIVATE ${absent_imports})
 
 add_executable(gl_capture_helper WIN32 gl_capture_helper.cpp)
-target_link_libraries(gl_capture_helper PRIVATE frame_capture platform_win32_internals)
+target_link_libraries(gl_capture_helper PRIVATE frame_capture platform_win32_internals testkit)
 add_dependencies(gl_capture_test gl_capture_helper)
 
 # Its constructor makes first calls of the delay-loaded DLLs before any

@@ -26,7 +26,7 @@ TEST(MessagePump, NoThreadLocalSlotEndsTheProgramWithTheRuntimesError) {
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = writeEnd;
   startup.hStdError = writeEnd;
-  std::wstring commandLine = L"\"" + wintest::ExeDirectory() + L"\\no_tls_slot_helper.exe\"";
+  std::wstring commandLine = L"\"" + testkit::ExeDirectory() + L"\\no_tls_slot_helper.exe\"";
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                       &startup, &process);

@@ -20,7 +20,7 @@
 
 namespace {
 
-using wintest::TThread;
+using testkit::TThread;
 
 constexpr DWORD kShowMs = 5000;
 constexpr DWORD kFindMs = 10000;
@@ -29,7 +29,7 @@ constexpr DWORD kFindMs = 10000;
 // stays would keep the thread that opened it inside its loop for ever, so
 // the test ends here instead, saying why.
 void DismissOrEnd(HWND box) {
-  if (wintest::CloseMessageBox(box)) return;
+  if (testkit::CloseMessageBox(box)) return;
   std::fprintf(stderr, "the box could not be dismissed within 5 s: the test cannot go on\n");
   std::fflush(stderr);
   TerminateProcess(GetCurrentProcess(), 1);
@@ -37,9 +37,9 @@ void DismissOrEnd(HWND box) {
 
 TEST(ScreenCheck, PassesOnAPlainMessageBoxAndFailsOnABlackWindow) {
   TThread plain([] { MessageBoxW(nullptr, L"A plain box of the test.", L"Plain box", MB_OK | MB_ICONINFORMATION); });
-  HWND box = wintest::FindMessageBox(L"Plain box", GetCurrentProcessId(), kFindMs);
+  HWND box = testkit::FindMessageBox(L"Plain box", GetCurrentProcessId(), kFindMs);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(wintest::WaitShownOnScreen(box, kShowMs), "");
+  EXPECT_EQ(testkit::WaitShownOnScreen(box, kShowMs), "");
   DismissOrEnd(box);
   plain.Join();
 
@@ -55,7 +55,7 @@ TEST(ScreenCheck, PassesOnAPlainMessageBoxAndFailsOnABlackWindow) {
                                nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(black, nullptr);
   UpdateWindow(black);
-  const std::string why = wintest::WaitShownOnScreen(black, 1000);
+  const std::string why = testkit::WaitShownOnScreen(black, 1000);
   EXPECT_NE(why, "") << "a black window passed for a box";
   DestroyWindow(black);
 }
@@ -117,20 +117,20 @@ TEST_F(NotifyOnScreen, BoxOpenedInsideTheWaitOverACanvasShowsWhileOpen) {
     std::string whileOpen = "no box appeared";
     std::string afterPaint = "no box appeared";
     TThread watcher([&] {
-      HWND box = wintest::FindMessageBox(L"Box on screen", GetCurrentProcessId(), kFindMs);
+      HWND box = testkit::FindMessageBox(L"Box on screen", GetCurrentProcessId(), kFindMs);
       // A close request ends the wait below whatever happened here.
       if (box == nullptr) {
         PostMessageW(frame, WM_CLOSE, 0, 0);
         return;
       }
-      whileOpen = wintest::WaitShownOnScreen(box, kShowMs);
+      whileOpen = testkit::WaitShownOnScreen(box, kShowMs);
       InvalidateRect(canvasHandle, nullptr, FALSE);
       RECT canvasRect;
       GetWindowRect(canvasHandle, &canvasRect);
-      wintest::SendOne(wintest::Mouse({canvasRect.left + 20, canvasRect.top + 20}, 0));
-      wintest::SendOne(wintest::Mouse({canvasRect.left + 30, canvasRect.top + 25}, 0));
+      testkit::SendOne(testkit::Mouse({canvasRect.left + 20, canvasRect.top + 20}, 0));
+      testkit::SendOne(testkit::Mouse({canvasRect.left + 30, canvasRect.top + 25}, 0));
       Sleep(300);
-      afterPaint = wintest::WaitShownOnScreen(box, kShowMs);
+      afterPaint = testkit::WaitShownOnScreen(box, kShowMs);
       DismissOrEnd(box);
       PostMessageW(frame, WM_CLOSE, 0, 0);
     });

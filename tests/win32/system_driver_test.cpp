@@ -23,7 +23,7 @@ namespace {
 
 // A thread running body; Join waits for it. (The win32 thread model of the
 // compiler has no std::thread.)
-using wintest::TThread;
+using testkit::TThread;
 
 TEST(RunCommand, ReturnsTheExitCodeOfASystemProgram) {
   TWin32SystemDriver driver;
@@ -231,12 +231,12 @@ struct TSeenBox {
 };
 
 BOOL CALLBACK CountButtons(HWND child, LPARAM parameter) {
-  if (wintest::ClassName(child) == L"Button") ++reinterpret_cast<TSeenBox*>(parameter)->buttons;
+  if (testkit::ClassName(child) == L"Button") ++reinterpret_cast<TSeenBox*>(parameter)->buttons;
   return TRUE;
 }
 
 BOOL CALLBACK FindIcon(HWND child, LPARAM parameter) {
-  if (wintest::ClassName(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+  if (testkit::ClassName(child) == L"Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
     *reinterpret_cast<HICON*>(parameter) = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
     return FALSE;
   }
@@ -245,16 +245,16 @@ BOOL CALLBACK FindIcon(HWND child, LPARAM parameter) {
 
 std::unique_ptr<TThread> WatchForBox(TSeenBox& seen) {
   return std::make_unique<TThread>([&seen] {
-    HWND box = wintest::FindMessageBox(L"Corvane Test", GetCurrentProcessId(), 10000);
+    HWND box = testkit::FindMessageBox(L"Corvane Test", GetCurrentProcessId(), 10000);
     if (!box) return;
     seen.found = true;
-    seen.text = wintest::MessageBoxText(box);
+    seen.text = testkit::MessageBoxText(box);
     seen.owner = GetWindow(box, GW_OWNER);
     seen.extendedStyle = GetWindowLongW(box, GWL_EXSTYLE);
     EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&seen.icon));
     EnumChildWindows(box, CountButtons, reinterpret_cast<LPARAM>(&seen));
     seen.hasOK = GetDlgItem(box, IDOK) != nullptr;
-    wintest::CloseMessageBox(box);
+    testkit::CloseMessageBox(box);
   });
 }
 
@@ -276,14 +276,14 @@ TEST_F(NotifyTest, OwnedByTheActiveWindowAndGivesTheFocusBack) {
   SetForegroundWindow(window);
   SetActiveWindow(window);
   SetFocus(edit);
-  wintest::PumpUntil([&] { return GetActiveWindow() == window && GetFocus() == edit; }, 3000);
+  testkit::PumpUntil([&] { return GetActiveWindow() == window && GetFocus() == edit; }, 3000);
   ASSERT_EQ(GetActiveWindow(), window);
   ASSERT_EQ(GetFocus(), edit);
 
   TSeenBox seen;
   std::unique_ptr<TThread> watcher = WatchForBox(seen);
   {
-    wintest::TWatchdog dismissed("the box \"Something happened\" to be found and dismissed", 15000);
+    testkit::TWatchdog dismissed("the box \"Something happened\" to be found and dismissed", 15000);
     TWin32SystemDriver().Notify("Something happened \xE2\x80\x94 done", false);
   }
   watcher->Join();
@@ -312,14 +312,14 @@ TEST_F(NotifyTest, AtAPlaceReadEarlierOwnedByThatWindowAndGivesItsFocusBack) {
   ASSERT_NE(other, nullptr);
   SetForegroundWindow(window);
   SetFocus(edit);
-  ASSERT_TRUE(wintest::PumpUntil([&] { return GetActiveWindow() == window && GetFocus() == edit; }, 3000));
+  ASSERT_TRUE(testkit::PumpUntil([&] { return GetActiveWindow() == window && GetFocus() == edit; }, 3000));
   TWin32SystemDriver driver;
   const TNotifyPlace place = driver.NotifyPlace();
   EXPECT_EQ(place.owner, reinterpret_cast<std::uintptr_t>(window));
   EXPECT_EQ(place.focus, reinterpret_cast<std::uintptr_t>(edit));
 
   SetForegroundWindow(other);
-  ASSERT_TRUE(wintest::PumpUntil([&] { return GetActiveWindow() == other; }, 3000));
+  ASSERT_TRUE(testkit::PumpUntil([&] { return GetActiveWindow() == other; }, 3000));
   TSeenBox seen;
   std::unique_ptr<TThread> watcher = WatchForBox(seen);
   driver.NotifyAt("Later", false, place);
@@ -344,7 +344,7 @@ TEST_F(NotifyTest, SeriousNotificationWithoutActiveWindow) {
     focusAfter = GetFocus();
   });
   {
-    wintest::TWatchdog dismissed("the box \"Careful\" to be found and dismissed", 15000);
+    testkit::TWatchdog dismissed("the box \"Careful\" to be found and dismissed", 15000);
     notifier.Join();
   }
   watcher->Join();

@@ -42,27 +42,27 @@ TEST(ProcessorExceptionReport, NamesTheExceptionAndEndsWithItsCode) {
   };
   for (const TCrash& crash : crashes) {
     SCOPED_TRACE(std::string("mode \"") + std::string(crash.mode, crash.mode + wcslen(crash.mode)) + "\"");
-    wintest::TProcess helper =
-        wintest::StartProgram(wintest::ExeDirectory() + L"\\system_crash_helper.exe", crash.mode, L"");
+    testkit::TProcess helper =
+        testkit::StartProgram(testkit::ExeDirectory() + L"\\system_crash_helper.exe", crash.mode, L"");
     ASSERT_TRUE(helper) << "cannot start system_crash_helper.exe, error " << helper.error;
 
-    HWND box = wintest::FindMessageBox(L"Windows exception", helper.pid, 30000);
+    HWND box = testkit::FindMessageBox(L"Windows exception", helper.pid, 30000);
     DWORD exitCode = 0;
     if (!box) {
-      const bool ended = wintest::WaitExit(helper, 1000, &exitCode);
-      wintest::Kill(helper);
+      const bool ended = testkit::WaitExit(helper, 1000, &exitCode);
+      testkit::Kill(helper);
       FAIL() << "no \"Windows exception\" box; "
              << (ended ? "exit status 0x" + std::to_string(exitCode) : std::string("still running"));
     }
-    EXPECT_EQ(wintest::MessageBoxText(box), crash.text);
-    EXPECT_EQ(wintest::WaitShownOnScreen(box, 5000), "") << "read from the screen while it is open";
-    HWND helperWindow = wintest::FindProcessWindow(helper.pid, L"Crash helper", 1000);
+    EXPECT_EQ(testkit::MessageBoxText(box), crash.text);
+    EXPECT_EQ(testkit::WaitShownOnScreen(box, 5000), "") << "read from the screen while it is open";
+    HWND helperWindow = testkit::FindProcessWindow(helper.pid, L"Crash helper", 1000);
     EXPECT_NE(helperWindow, nullptr);
     EXPECT_EQ(GetWindow(box, GW_OWNER), helperWindow) << "owned by the active window";
 
-    EXPECT_TRUE(wintest::CloseMessageBox(box));
-    const bool ended = wintest::WaitExit(helper, 10000, &exitCode);
-    if (!ended) wintest::Kill(helper);
+    EXPECT_TRUE(testkit::CloseMessageBox(box));
+    const bool ended = testkit::WaitExit(helper, 10000, &exitCode);
+    if (!ended) testkit::Kill(helper);
     ASSERT_TRUE(ended) << "the helper did not end after the box was dismissed";
     EXPECT_EQ(exitCode, crash.code) << "a crash must end with its exception code, never 0";
     CloseHandle(helper.handle);
@@ -75,30 +75,30 @@ TEST(ProcessorExceptionReport, NamesTheExceptionAndEndsWithItsCode) {
 TEST(ProcessorExceptionReport, ReportsAFaultBeforeTheFirstWindow) {
   for (const wchar_t* mode : {L"in-constructor", L"in-winmain"}) {
     SCOPED_TRACE(std::string("mode \"") + std::string(mode, mode + wcslen(mode)) + "\"");
-    wintest::TProcess helper = wintest::StartProgram(wintest::ExeDirectory() + L"\\start_crash_helper.exe", mode, L"");
+    testkit::TProcess helper = testkit::StartProgram(testkit::ExeDirectory() + L"\\start_crash_helper.exe", mode, L"");
     ASSERT_TRUE(helper) << "cannot start start_crash_helper.exe, error " << helper.error;
-    HWND box = wintest::FindMessageBox(L"Windows exception", helper.pid, 30000);
+    HWND box = testkit::FindMessageBox(L"Windows exception", helper.pid, 30000);
     DWORD exitCode = 0;
     if (!box) {
-      const bool ended = wintest::WaitExit(helper, 1000, &exitCode);
-      wintest::Kill(helper);
+      const bool ended = testkit::WaitExit(helper, 1000, &exitCode);
+      testkit::Kill(helper);
       FAIL() << "no \"Windows exception\" box; "
              << (ended ? "exit status 0x" + std::to_string(exitCode) : std::string("still running"));
     }
-    EXPECT_EQ(wintest::MessageBoxText(box), L"EXCEPTION_ACCESS_VIOLATION");
-    EXPECT_EQ(wintest::WaitShownOnScreen(box, 5000), "") << "read from the screen while it is open";
-    EXPECT_TRUE(wintest::CloseMessageBox(box));
-    const bool ended = wintest::WaitExit(helper, 10000, &exitCode);
-    if (!ended) wintest::Kill(helper);
+    EXPECT_EQ(testkit::MessageBoxText(box), L"EXCEPTION_ACCESS_VIOLATION");
+    EXPECT_EQ(testkit::WaitShownOnScreen(box, 5000), "") << "read from the screen while it is open";
+    EXPECT_TRUE(testkit::CloseMessageBox(box));
+    const bool ended = testkit::WaitExit(helper, 10000, &exitCode);
+    if (!ended) testkit::Kill(helper);
     ASSERT_TRUE(ended) << "the helper did not end after the box was dismissed";
     EXPECT_EQ(exitCode, 0xC0000005u);
     CloseHandle(helper.handle);
   }
-  wintest::TProcess helper = wintest::StartProgram(wintest::ExeDirectory() + L"\\start_crash_helper.exe", L"", L"");
+  testkit::TProcess helper = testkit::StartProgram(testkit::ExeDirectory() + L"\\start_crash_helper.exe", L"", L"");
   ASSERT_TRUE(helper);
   DWORD exitCode = 1;
-  const bool ended = wintest::WaitExit(helper, 30000, &exitCode);
-  if (!ended) wintest::Kill(helper);
+  const bool ended = testkit::WaitExit(helper, 30000, &exitCode);
+  if (!ended) testkit::Kill(helper);
   EXPECT_TRUE(ended);
   EXPECT_EQ(exitCode, 0u);
   CloseHandle(helper.handle);

@@ -31,29 +31,29 @@ struct TDrag {
 // every stepMs for options.dragMs, and let go. Counts what the program
 // presented while the button was held.
 TDrag DragThumb(TProgram& program, const TBars& bars, DWORD stepMs) {
-  canvasscroll_test::Send(bars.window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0),
+  canvasscroll_driver::Send(bars.window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0),
                           reinterpret_cast<LPARAM>(bars.horizontal));
   if (bars.vertical) SendScroll(bars, {false, 0});
   program.WaitFor(CanvasAt(0, 0), kStartMs, "the canvas back at 0, 0");
-  if (!WaitUntilTrue([&] { return canvasscroll_test::ScrollState(bars.horizontal).position == 0; }, kStartMs)) {
+  if (!WaitUntilTrue([&] { return canvasscroll_driver::ScrollState(bars.horizontal).position == 0; }, kStartMs)) {
     Fail("the horizontal thumb did not go back to the left end");
   }
   Sleep(200);
 
   RECT bar{};
   GetWindowRect(bars.horizontal, &bar);
-  const canvasscroll_test::TScrollState state = canvasscroll_test::ScrollState(bars.horizontal);
+  const canvasscroll_driver::TScrollState state = canvasscroll_driver::ScrollState(bars.horizontal);
   const int arrow = GetSystemMetrics(SM_CXHSCROLL);
   const int track = (bar.right - bar.left) - 2 * arrow;
   const int thumb = track * state.page / std::max(1, state.max - state.min + 1);
   const int travel = track - thumb;  // the thumb's way from one end to the other
   const POINT press = {bar.left + arrow + std::min(10, thumb / 2), (bar.top + bar.bottom) / 2};
 
-  wintest::SendOne(wintest::Mouse(press, 0));
+  testkit::SendOne(testkit::Mouse(press, 0));
   Sleep(50);
   const TBenchStamp before = program.Stamp();
   const LONGLONG down = BenchNow();
-  wintest::SendOne(wintest::Mouse(press, MOUSEEVENTF_LEFTDOWN));
+  testkit::SendOne(testkit::Mouse(press, MOUSEEVENTF_LEFTDOWN));
   const LONGLONG stepTicks = static_cast<LONGLONG>(stepMs / 1000.0 / TickSeconds());
   int offset = 0, direction = 1;
   for (LONGLONG due = down + stepTicks; Elapsed(down, due) < options.dragMs / 1000.0; due += stepTicks) {
@@ -66,11 +66,11 @@ TDrag DragThumb(TProgram& program, const TBars& bars, DWORD stepMs) {
       offset = 0;
       direction = 1;
     }
-    wintest::SendOne(wintest::Mouse({press.x + offset, press.y}, 0));
+    testkit::SendOne(testkit::Mouse({press.x + offset, press.y}, 0));
   }
   const TBenchStamp held = program.Stamp();
   const LONGLONG up = BenchNow();
-  wintest::SendOne(wintest::Mouse({press.x + offset, press.y}, MOUSEEVENTF_LEFTUP));
+  testkit::SendOne(testkit::Mouse({press.x + offset, press.y}, MOUSEEVENTF_LEFTUP));
   ParkPointer();
   const TDrag drag{Elapsed(down, up), held.presents - before.presents, held.newPositions - before.newPositions,
                    held.kept - before.kept};

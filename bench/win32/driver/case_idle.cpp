@@ -75,7 +75,7 @@ double FileSize(const std::wstring& name) {
 void IdleAndFootprintCase() {
   const std::string seconds = std::to_string(options.idleMs / 1000) + " s";
   Progress(("idle cost over " + seconds).c_str());
-  const char* source = wintest::IsWine() ? "; from Linux's /proc under Wine" : "";
+  const char* source = testkit::IsWine() ? "; from Linux's /proc under Wine" : "";
   struct TProgramRows {
     const wchar_t* exe;
     const wchar_t* sameWork;

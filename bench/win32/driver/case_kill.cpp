@@ -21,7 +21,7 @@ class TGames {
   // that time, so without the wait ours would also pay for it.
   void Start() {
     for (const wchar_t* name : {L"EliteDangerous32.exe", L"EliteDangerous64.exe"}) {
-      wintest::TProcess game;
+      testkit::TProcess game;
       if (!folder_.Start(name, &game)) Fail("a stand-in game did not start");
       running_.push_back(game.handle);
     }
@@ -40,7 +40,7 @@ class TGames {
   }
 
  private:
-  killswitch_test::TGameFolder folder_;
+  killswitch_driver::TGameFolder folder_;
   std::vector<HANDLE> running_;
 };
 
@@ -61,16 +61,16 @@ void KillCase() {
     // dismissed.
     games.Start();
     const LONGLONG pressed = BenchNow();
-    killswitch_test::PressWithAlt('P');
+    killswitch_driver::PressWithAlt('P');
     row.ours.push_back(Elapsed(pressed, games.WaitEnded()));
-    HWND box = wintest::FindMessageBox(killswitch_test::kTitle, killswitch.process.pid, kKillMs);
-    if (!box || !wintest::CloseMessageBox(box, 10000)) Fail("killswitch showed no box after the kill");
+    HWND box = testkit::FindMessageBox(killswitch_driver::kTitle, killswitch.process.pid, kKillMs);
+    if (!box || !testkit::CloseMessageBox(box, 10000)) Fail("killswitch showed no box after the kill");
 
     // The floor: the same two commands, started the moment it is told to.
     games.Start();
     HANDLE readyEvent = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
     HANDLE goEvent = CreateEventW(nullptr, TRUE, FALSE, go.c_str());
-    wintest::TProcess floor = wintest::StartProgram(Beside(L"floor_kill.exe"), ready + L" " + go, L"");
+    testkit::TProcess floor = testkit::StartProgram(Beside(L"floor_kill.exe"), ready + L" " + go, L"");
     if (!floor || WaitForSingleObject(readyEvent, kStartMs) != WAIT_OBJECT_0) Fail("floor_kill did not start");
     const LONGLONG told = BenchNow();
     SetEvent(goEvent);

@@ -51,7 +51,7 @@ void PaintCase() {
   TProgram* programs[2] = {&ours, &floor};
   for (int which = 0; which < 2; ++which) {
     programs[which]->WaitFirstPicture();
-    const HWND frame = wintest::FindProcessWindow(programs[which]->process.pid, killswitch_test::kTitle, kStartMs);
+    const HWND frame = testkit::FindProcessWindow(programs[which]->process.pid, killswitch_driver::kTitle, kStartMs);
     if (!frame) Fail("no window titled Corvane");
     SetWindowPos(frame, nullptr, 10 + 620 * which, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     canvases[which] = LargestChild(frame);

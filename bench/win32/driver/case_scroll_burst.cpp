@@ -51,7 +51,7 @@ void ScrollBurstCase() {
   TProgram floorCopy;
   floorCopy.Start(L"floor_gl.exe", L"scroll copy");
   floorCopy.WaitFirstPicture();
-  const HWND floorCopyWindow = wintest::FindProcessWindow(floorCopy.process.pid, L"Floor", kStartMs);
+  const HWND floorCopyWindow = testkit::FindProcessWindow(floorCopy.process.pid, L"Floor", kStartMs);
   if (!floorCopyWindow) Fail("floor_gl showed no window");
 
   const auto perMove = [&](double count) { return count / static_cast<double>(burst.size()); };
@@ -95,7 +95,7 @@ void ScrollBurstCase() {
     for (long long i = 0; i < count; ++i) {
       (burst[i].horizontal ? x : y) = burst[i].position;
       const bool present = (i + 1) * framed / count > i * framed / count;
-      canvasscroll_test::Send(floorCopyWindow, WM_APP + 1, MAKEWPARAM(x, y), present ? 1 : 0);
+      canvasscroll_driver::Send(floorCopyWindow, WM_APP + 1, MAKEWPARAM(x, y), present ? 1 : 0);
     }
     const TBenchStamp bareAfter = floorCopy.WaitFor(CanvasAt(-480, -360), kStartMs, "floor_gl's last position");
     time.bare.push_back(Elapsed(bareStart, bareAfter.lastPresent));

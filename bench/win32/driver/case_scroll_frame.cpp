@@ -29,7 +29,7 @@ void ScrollFrameCase() {
   for (TProgram* program : {&ours, &floor, &bare}) program->WaitFirstPicture();
   const TBars oursBars = FindBars(ours.process.pid);
   const TBars floorBars = FindBars(floor.process.pid);
-  const HWND bareWindow = wintest::FindProcessWindow(bare.process.pid, L"Floor", kStartMs);
+  const HWND bareWindow = testkit::FindProcessWindow(bare.process.pid, L"Floor", kStartMs);
   if (!bareWindow) Fail("floor_gl showed no window");
 
   // Alternately horizontal and vertical, each to a position the bar is not at.
@@ -49,7 +49,7 @@ void ScrollFrameCase() {
       const auto send = [&](const TMove& move) {
         (move.horizontal ? x : y) = move.position;
         if (which == 2) {
-          canvasscroll_test::Send(bareWindow, WM_APP + 1, MAKEWPARAM(x, y), 1);
+          canvasscroll_driver::Send(bareWindow, WM_APP + 1, MAKEWPARAM(x, y), 1);
         } else {
           SendScroll(bars, move);
         }
@@ -87,14 +87,14 @@ void ScrollFrameCase() {
   for (TProgram* program : {&drawPixels, &quad}) program->WaitFirstPicture();
   for (int round = 0; round < options.scrollRounds; ++round) {
     for (TProgram* program : {&quad, &drawPixels}) {
-      const HWND window = wintest::FindProcessWindow(program->process.pid, L"Floor", kStartMs);
+      const HWND window = testkit::FindProcessWindow(program->process.pid, L"Floor", kStartMs);
       if (!window) Fail("floor_gl showed no window");
       int x = 0, y = 0;
       for (const TMove& move : sequence) {
         (move.horizontal ? x : y) = move.position;
         const LONG presents = program->Stamp().presents;
         const LONGLONG sent = BenchNow();
-        canvasscroll_test::Send(window, WM_APP + 1, MAKEWPARAM(x, y), 1);
+        canvasscroll_driver::Send(window, WM_APP + 1, MAKEWPARAM(x, y), 1);
         const TBenchStamp shown = program->WaitFor(
             [&](const TBenchStamp& s) { return s.presents > presents && s.canvasX == -x && s.canvasY == -y; },
             kStartMs, "a move's present");

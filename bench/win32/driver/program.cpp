@@ -15,7 +15,7 @@ double TickSeconds() {
 
 double Elapsed(LONGLONG from, LONGLONG to) { return static_cast<double>(to - from) * TickSeconds(); }
 
-std::wstring Beside(const std::wstring& name) { return wintest::ExeDirectory() + L"\\" + name; }
+std::wstring Beside(const std::wstring& name) { return testkit::ExeDirectory() + L"\\" + name; }
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "bench_driver: %s\n", what.c_str());

@@ -52,7 +52,7 @@ class TProgram {
     if (!mapping_) Fail("cannot make a stamp block: error " + std::to_string(GetLastError()));
     stamp_ = static_cast<TBenchStamp*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, sizeof(TBenchStamp)));
     startedAt = BenchNow();
-    process = wintest::StartProgram(Beside(exe), args, folder.empty() ? wintest::ExeDirectory() : folder,
+    process = testkit::StartProgram(Beside(exe), args, folder.empty() ? testkit::ExeDirectory() : folder,
                                     {{kBenchStampVariable, stampName_}});
     if (!process) Fail("cannot start " + Narrow(exe) + ": error " + std::to_string(process.error));
     exe_ = exe;
@@ -114,7 +114,7 @@ class TProgram {
 
   static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-  wintest::TProcess process;
+  testkit::TProcess process;
   LONGLONG startedAt = 0;
 
  private:

@@ -8,8 +8,8 @@ namespace bench {
 namespace {
 BOOL CALLBACK NoteBar(HWND child, LPARAM parameter) {
   auto& found = *reinterpret_cast<TBars*>(parameter);
-  if (lstrcmpiW(wintest::ClassName(child).c_str(), L"ScrollBar") == 0) {
-    (canvasscroll_test::Vertical(child) ? found.vertical : found.horizontal) = child;
+  if (lstrcmpiW(testkit::ClassName(child).c_str(), L"ScrollBar") == 0) {
+    (canvasscroll_driver::Vertical(child) ? found.vertical : found.horizontal) = child;
   }
   return TRUE;
 }
@@ -17,7 +17,7 @@ BOOL CALLBACK NoteBar(HWND child, LPARAM parameter) {
 
 TBars FindBars(DWORD pid, const wchar_t* title, bool vertical) {
   TBars bars;
-  bars.window = wintest::FindProcessWindow(pid, title, kStartMs);
+  bars.window = testkit::FindProcessWindow(pid, title, kStartMs);
   if (!bars.window) Fail("no window titled " + TProgram::Narrow(title));
   EnumChildWindows(bars.window, NoteBar, reinterpret_cast<LPARAM>(&bars));
   if (!bars.horizontal || (vertical && !bars.vertical)) Fail("the scroll bars were not found");
@@ -26,7 +26,7 @@ TBars FindBars(DWORD pid, const wchar_t* title, bool vertical) {
 
 void SendScroll(const TBars& bars, const TMove& move) {
   const HWND bar = move.horizontal ? bars.horizontal : bars.vertical;
-  canvasscroll_test::Send(bars.window, move.horizontal ? WM_HSCROLL : WM_VSCROLL,
+  canvasscroll_driver::Send(bars.window, move.horizontal ? WM_HSCROLL : WM_VSCROLL,
                           MAKEWPARAM(SB_THUMBTRACK, move.position), reinterpret_cast<LPARAM>(bar));
 }
 

@@ -18,7 +18,7 @@ struct TBars {
 
 // The window titled title of process pid and its scroll bars; floor_gl's
 // drag mode has only the horizontal one.
-TBars FindBars(DWORD pid, const wchar_t* title = canvasscroll_test::kTitle, bool vertical = true);
+TBars FindBars(DWORD pid, const wchar_t* title = canvasscroll_driver::kTitle, bool vertical = true);
 
 // A move of one bar to a position.
 struct TMove {

@@ -161,7 +161,7 @@ TUsage Usage(TProgram& program) {
   if (GetProcessMemoryInfo(program.process.handle, &memory, sizeof memory)) {
     usage.peakWorkingSet = static_cast<double>(memory.PeakWorkingSetSize);
   }
-  usage.wakeups = wintest::IsWine() ? WineContextSwitches(program) : WindowsContextSwitches(program.process.pid);
+  usage.wakeups = testkit::IsWine() ? WineContextSwitches(program) : WindowsContextSwitches(program.process.pid);
   return usage;
 }
 

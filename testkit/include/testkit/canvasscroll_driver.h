@@ -13,7 +13,7 @@
 #include "testkit/wait.h"
 #include "testkit/window.h"
 
-namespace canvasscroll_test {
+namespace canvasscroll_driver {
 
 constexpr wchar_t kTitle[] = L"Scrolling Canvas Example";
 constexpr DWORD kStartMs = 20000;  // Wine's first OpenGL context in a fresh prefix is slow
@@ -58,7 +58,7 @@ struct TScrollState {
 
 TScrollState ScrollState(HWND bar);
 
-using wintest::RectIn;
+using testkit::RectIn;
 
 bool Vertical(HWND bar);
 
@@ -85,16 +85,16 @@ class TCanvasScroll {
 
   ~TCanvasScroll();
 
-  const wintest::TProcess& Process() const { return process_; }
+  const testkit::TProcess& Process() const { return process_; }
   const std::wstring& Folder() const { return folder_; }
   std::wstring SplashPath() const { return folder_ + L"\\Splash.png"; }
 
   std::wstring Status() const { return StatusBarText(process_.handle, statusBar); }
-  long Frames() const { return wintest::ReadFrameCount(folder_); }
+  long Frames() const { return testkit::ReadFrameCount(folder_); }
   // NOTE: under Wine the file could not be read at times while the program
   // replaced it with the next frame's, so a failed read is tried again.
-  bool LastFrame(wintest::TPpmImage& image) const {
-    return wintest::WaitUntil([&] { return wintest::ReadPPM(folder_ + L"\\frame-latest.ppm", image); }, 2000);
+  bool LastFrame(testkit::TPpmImage& image) const {
+    return testkit::WaitUntil([&] { return testkit::ReadPPM(folder_ + L"\\frame-latest.ppm", image); }, 2000);
   }
   // The canvas's top-left corner in the viewport panel's client area.
   POINT CanvasOrigin() const {
@@ -127,7 +127,7 @@ class TCanvasScroll {
   HWND verticalBar = nullptr;
 
  private:
-  static std::wstring MakeFolder() { return wintest::NewTempFolder(L"canvasscroll-test"); }
+  static std::wstring MakeFolder() { return testkit::NewTempFolder(L"canvasscroll-test"); }
 
   // The canvas is the 800 × 600 child inside the panel; the scroll bars are
   // told apart by their SBS_VERT style.
@@ -136,7 +136,7 @@ class TCanvasScroll {
   static BOOL CALLBACK SortChild(HWND child, LPARAM self);
 
   std::wstring folder_;
-  wintest::TProcess process_;
+  testkit::TProcess process_;
 };
 
-}  // namespace canvasscroll_test
+}  // namespace canvasscroll_driver

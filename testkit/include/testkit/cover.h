@@ -11,7 +11,7 @@
 
 #include "testkit/process.h"
 
-namespace wintest {
+namespace testkit {
 
 enum class ECoverOwner { kThisTest, kOtherProgram, kNativeX };
 
@@ -79,4 +79,4 @@ class TCover {
   std::wstring signal_;
 };
 
-}  // namespace wintest
+}  // namespace testkit

@@ -10,7 +10,7 @@
 
 #include "testkit/process.h"
 
-namespace wintest {
+namespace testkit {
 
 class TVirtualDesktop {
  public:
@@ -37,4 +37,20 @@ class TVirtualDesktop {
   bool moved_ = false;
 };
 
-}  // namespace wintest
+// A test fixture's base (Base, a fixture class of the test framework) whose
+// suite runs on one desktop called kName, made before the suite's first test
+// and ended after its last; each test asks desktop->Problem() first.
+template <class Base, const wchar_t* kName>
+class TOnVirtualDesktop : public Base {
+ public:
+  static void SetUpTestSuite() { desktop = new TVirtualDesktop(kName); }
+  static void TearDownTestSuite() {
+    delete desktop;
+    desktop = nullptr;
+  }
+
+ protected:
+  static inline TVirtualDesktop* desktop = nullptr;
+};
+
+}  // namespace testkit

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace wintest {
+namespace testkit {
 
 // The icon drawn by the system (DrawIconEx, mask applied) on white at
 // size × size pixels: RGB, top row first. Empty when the handle cannot be
 // drawn in this process.
 std::vector<std::uint8_t> IconRGB(HICON icon, int size);
 
-}  // namespace wintest
+}  // namespace testkit

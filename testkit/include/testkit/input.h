@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace wintest {
+namespace testkit {
 
 // A key as the keyboard sends it (flags: 0 down, KEYEVENTF_KEYUP up).
 INPUT Key(WORD key, DWORD flags);
@@ -15,4 +15,4 @@ INPUT Mouse(POINT at, DWORD flags);
 
 void SendOne(const INPUT& input);
 
-}  // namespace wintest
+}  // namespace testkit

@@ -13,7 +13,7 @@
 #include "testkit/process.h"
 #include "testkit/window.h"
 
-namespace killswitch_test {
+namespace killswitch_driver {
 
 constexpr wchar_t kTitle[] = L"Corvane";
 constexpr DWORD kStartMs = 20000;  // Wine's first OpenGL context in a fresh prefix is slow
@@ -24,7 +24,7 @@ constexpr DWORD kShowMs = 5000;    // a box's pixels on the screen once it is op
 // to its loop's first wait: only the hotkey is left to register.
 constexpr DWORD kIdleMs = 5000;
 
-using wintest::BesideTests;
+using testkit::BesideTests;
 
 // A killswitch process with its window, its canvas and its "Close" button.
 // Ended (if still running) when it goes out of scope.
@@ -44,7 +44,7 @@ class TKillSwitch {
 
   DWORD Pid() const { return process.pid; }
   bool Running() const { return WaitForSingleObject(process.handle, 0) == WAIT_TIMEOUT; }
-  bool WaitExit(DWORD ms, DWORD* code) const { return wintest::WaitExit(process, ms, code); }
+  bool WaitExit(DWORD ms, DWORD* code) const { return testkit::WaitExit(process, ms, code); }
 
   // Its visible message boxes captioned "Corvane".
   std::vector<HWND> MessageBoxes() const;
@@ -52,7 +52,7 @@ class TKillSwitch {
   // The first box that is not one of known, once there is one.
   HWND WaitNewMessageBox(const std::vector<HWND>& known, DWORD ms) const;
 
-  wintest::TProcess process;
+  testkit::TProcess process;
   HWND window = nullptr;
   HWND canvas = nullptr;
   HWND button = nullptr;
@@ -66,7 +66,7 @@ class TKillSwitch {
 // folder removed, when it goes out of scope.
 class TGameFolder {
  public:
-  TGameFolder() : folder_(wintest::NewTempFolder(L"killswitch-games")) {}
+  TGameFolder() : folder_(testkit::NewTempFolder(L"killswitch-games")) {}
   TGameFolder(const TGameFolder&) = delete;
   TGameFolder& operator=(const TGameFolder&) = delete;
   ~TGameFolder();
@@ -81,26 +81,26 @@ class TGameFolder {
 
   // Starts the stand-in as image (e.g. "EliteDangerous64.exe") with args
   // and waits for its window, which it returns (null when it did not come).
-  HWND Start(const std::wstring& image, wintest::TProcess* started, const std::wstring& args = L"");
+  HWND Start(const std::wstring& image, testkit::TProcess* started, const std::wstring& args = L"");
 
  private:
   std::wstring folder_;
   std::vector<std::wstring> files_;
-  std::vector<wintest::TProcess> games_;
+  std::vector<testkit::TProcess> games_;
 };
 
-using wintest::Key;
+using testkit::Key;
 
 // Presses and releases key with Alt held, as the keyboard would send it.
 void PressWithAlt(WORD key);
 
 void PressKey(WORD key);
 
-using wintest::Mouse;
+using testkit::Mouse;
 
 POINT CentreOnScreen(HWND hwnd);
 
 // A gadget's rectangle in its parent's client coordinates.
-inline RECT RectInParent(HWND hwnd) { return wintest::RectIn(hwnd); }
+inline RECT RectInParent(HWND hwnd) { return testkit::RectIn(hwnd); }
 
-}  // namespace killswitch_test
+}  // namespace killswitch_driver

@@ -3,9 +3,16 @@
 // they cannot pass on a display that has it for reasons of their own.
 #pragma once
 
-namespace wintest {
+#include <windows.h>
+
+namespace testkit {
+
+// Registers a window class of this module called name whose windows each
+// keep a device context of their own (CS_OWNDC), as a window that OpenGL
+// draws into needs; proc is its window procedure.
+void RegisterOpenGLWindowClass(const wchar_t* name, WNDPROC proc = DefWindowProcW);
 
 // Whether a window of this display can be given a pixel format with OpenGL.
 bool DisplayOffersOpenGL();
 
-}  // namespace wintest
+}  // namespace testkit

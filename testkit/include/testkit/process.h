@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace wintest {
+namespace testkit {
 
 // The folder of the running test exe.
 std::wstring ExeDirectory();
@@ -68,4 +68,4 @@ class TBusyProcess {
   TProcess process_;
 };
 
-}  // namespace wintest
+}  // namespace testkit

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace wintest {
+namespace testkit {
 
 struct TPpmImage {
   int width = 0;
@@ -65,4 +65,4 @@ bool CanvasesReachScreen();
 std::string WaitWholeAgain(const std::function<bool()>& whole, const std::function<std::string()>& describe,
                            ULONGLONG since, DWORD withinMs = 500, DWORD reportMs = 10000);
 
-}  // namespace wintest
+}  // namespace testkit

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace wintest {
+namespace testkit {
 
 // A thread of the test (the mingw runtime has no std::thread), joined when
 // it goes.
@@ -46,4 +46,4 @@ class TWatchdog {
   HANDLE thread_ = nullptr;
 };
 
-}  // namespace wintest
+}  // namespace testkit

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace wintest {
+namespace testkit {
 
 // A window's rectangle in the client coordinates of another (by default its
 // parent).
@@ -31,4 +31,4 @@ std::wstring MessageBoxText(HWND box);
 // once the box is gone.
 bool CloseMessageBox(HWND box, DWORD timeoutMs = 5000);
 
-}  // namespace wintest
+}  // namespace testkit

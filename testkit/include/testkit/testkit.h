@@ -1,6 +1,6 @@
 // All of the kit's helpers for tests that drive a Windows program from
 // outside, under Wine or on Windows; each header below holds one job, and a
-// test may include just the ones it uses. All in namespace wintest.
+// test may include just the ones it uses. All in namespace testkit.
 //
 //   testkit/wait.h
 //     PumpUntil(predicate, timeoutMs)    dispatch this thread's messages until predicate() or timeout
@@ -39,6 +39,10 @@
 //   testkit/thread.h
 //     TThread(body)                      a thread running body, joined when it goes
 //     TWatchdog(what, ms)                ends the process, naming what, unless it goes within ms
+//
+// The drivers of the programs, testkit/killswitch_driver.h and
+// testkit/canvasscroll_driver.h, are in namespaces named as their headers:
+// killswitch_driver and canvasscroll_driver.
 //
 // Frame capture: a program's test variant linked with the frame_capture
 // object library writes frame-latest.ppm and frame-count.txt into the folder
