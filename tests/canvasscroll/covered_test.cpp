@@ -26,9 +26,13 @@ class CanvasScrollCovered : public ::testing::TestWithParam<testkit::TCoverCase>
     ASSERT_TRUE(app.Scroll(app.horizontalBar, SB_THUMBPOSITION, 100));
     ASSERT_EQ(app.Settle(), StatusFor(100, 0));
     ASSERT_TRUE(app.Quiet());
-    if (!testkit::CanvasesReachScreen()) GTEST_SKIP() << "this Wine does not bring a child window's OpenGL to the screen";
-    ASSERT_TRUE(testkit::WaitUntil([&] { return screen.Matches(app); }, 3000))
-        << screen.wrong << " of " << screen.shown << " pixels of the viewport differ from the canvas at first";
+    // Where a child window's OpenGL never reaches the screen (Debian's Wine
+    // 8.0), the frame the drawing layer keeps still shows once it stays.
+    if (!testkit::WaitUntil([&] { return screen.Matches(app); }, 3000)) {
+      ASSERT_FALSE(testkit::CanvasesReachScreen())
+          << screen.wrong << " of " << screen.shown << " pixels of the viewport differ from the canvas at first";
+      GTEST_SKIP() << "this Wine shows neither a child window's OpenGL nor the frame kept beneath it";
+    }
   }
 
   TCanvasScroll app;
