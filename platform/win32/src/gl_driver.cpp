@@ -151,7 +151,7 @@ class TGLGraphics : public TGraphics {
   // Whether the frame last presented has been put where the system keeps
   // the window's pixels (or needs not be); and the pixels read for that.
   bool frameKept = true;
-  std::vector<std::uint8_t> keptPixels;
+  TPixelBytes keptPixels;  // overwritten whole by each read: left uninitialised as it grows
   // One for each pixmap of the retained frame drawn so far, in this
   // context; wglDeleteContext frees the names with the context.
   std::vector<TTexture> textures;
