@@ -472,8 +472,12 @@ bool SystemKeepsWindowPixels() {
   return isEnabled != nullptr && SUCCEEDED(isEnabled(&enabled)) && enabled;
 }
 
-std::unique_ptr<TGraphics> Refuse(std::string* why, const std::string& step, DWORD error) {
-  if (why != nullptr) *why = step + ": " + SystemErrorText(error);
+std::unique_ptr<TGraphics> Refuse(std::string* why, const char* step, DWORD error) {
+  if (why != nullptr) {
+    *why = step;
+    *why += ": ";
+    *why += SystemErrorText(error);
+  }
   return nullptr;
 }
 
