@@ -173,7 +173,8 @@ LRESULT CALLBACK KillHotkeyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 void RegisterKillHotkey(HWND window) {
   if (registerHotKey(window, kKillHotkeyId, kKillHotkeyModifiers, kKillHotkeyKey)) return;
   const DWORD error = GetLastError();
-  SystemDriver()->Notify("Alt+P could not be registered as the kill hotkey: " + SystemErrorText(error) +
-                             ". Another program may hold it.",
-                         true);
+  std::string text = "Alt+P could not be registered as the kill hotkey: ";
+  text += SystemErrorText(error);
+  text += ". Another program may hold it.";
+  SystemDriver()->Notify(text, true);
 }
