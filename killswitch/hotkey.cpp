@@ -2,6 +2,7 @@
 // main window's procedure, the registration, and the kill itself.
 #include "hotkey.h"
 
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -93,17 +94,18 @@ bool IsNewPress() {
 // at the press, before the first command runs.
 void KillGame() {
   const TNotifyPlace place = SystemDriver()->NotifyPlace();
-  std::vector<TKillAttempt> attempts;
+  // Made at their number at once, and filled in place.
+  std::vector<TKillAttempt> attempts(std::size(kGameImages));
   bool outOfReach = false;
-  for (const char* image : kGameImages) {
-    TKillAttempt attempt;
+  for (std::size_t i = 0; i < attempts.size(); ++i) {
+    const char* image = kGameImages[i];
+    TKillAttempt& attempt = attempts[i];
     attempt.image = image;
     attempt.result = SystemDriver()->RunCommand(std::string("taskkill /f /im ") + image);
     // NOTE: Windows' taskkill exits 1 for a process it may not end ("Access
     // is denied" in its console); Wine's exits 128, as for no such process.
     if (attempt.result.started && attempt.result.code != 0) attempt.outOfReach = RunsOutOfReach(image);
     outOfReach = outOfReach || attempt.outOfReach;
-    attempts.push_back(attempt);
   }
   if (openBoxes >= kMostOpenBoxes) return;
   ++openBoxes;
@@ -171,7 +173,8 @@ LRESULT CALLBACK KillHotkeyHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 void RegisterKillHotkey(HWND window) {
   if (registerHotKey(window, kKillHotkeyId, kKillHotkeyModifiers, kKillHotkeyKey)) return;
   const DWORD error = GetLastError();
-  SystemDriver()->Notify("Alt+P could not be registered as the kill hotkey: " + SystemErrorText(error) +
-                             ". Another program may hold it.",
-                         true);
+  std::string text = "Alt+P could not be registered as the kill hotkey: ";
+  text += SystemErrorText(error);
+  text += ". Another program may hold it.";
+  SystemDriver()->Notify(text, true);
 }

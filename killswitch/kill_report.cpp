@@ -42,40 +42,62 @@ const char* RefusedAdvice(TOwnElevation elevation) {
   return kUnknownRightsAdvice;
 }
 
-std::string FailureLine(const TKillAttempt& attempt, TOwnElevation elevation) {
+// The report is built in one string, appended to in place: the texts are
+// fixed but for the image's name and a number or the system's error text.
+void AppendFailureLine(std::string& report, const TKillAttempt& attempt, TOwnElevation elevation) {
   const TCommandResult& result = attempt.result;
-  std::string why;
+  const bool refused = RefusedForRights(attempt);
+  report += "Could not end ";
+  report += attempt.image;
+  report += ": ";
+  if (refused) {
+    report += RefusedWhy(elevation);
+    report += " (";
+  }
   if (!result.started) {
-    const std::string error = result.error.empty() ? "error " + std::to_string(result.code) : result.error;
-    why = "taskkill could not be started (" + error + ")";
+    report += "taskkill could not be started (";
+    if (result.error.empty()) {
+      report += "error ";
+      report += std::to_string(result.code);
+    } else {
+      report += result.error;
+    }
+    report += ')';
   } else if (result.code == kUnreadableExitCode) {
-    why = "taskkill's exit code could not be read";
+    report += "taskkill's exit code could not be read";
   } else {
-    why = "taskkill failed with exit code " + ExitCodeText(result.code);
+    report += "taskkill failed with exit code ";
+    report += ExitCodeText(result.code);
   }
-  if (RefusedForRights(attempt)) {
-    return "Could not end " + attempt.image + ": " + RefusedWhy(elevation) + " (" + why + ").";
-  }
-  return "Could not end " + attempt.image + ": " + why + ".";
+  report += refused ? ")." : ".";
+}
+
+bool Ended(const TKillAttempt& attempt) { return attempt.result.started && attempt.result.code == 0; }
+
+bool Failed(const TKillAttempt& attempt) {
+  const TCommandResult& result = attempt.result;
+  return !Ended(attempt) && (!(result.started && result.code == kTaskkillNoSuchProcess) || RefusedForRights(attempt));
 }
 
 }  // namespace
 
 std::string KillReport(const std::vector<TKillAttempt>& attempts, TOwnElevation elevation) {
   bool killed = false;
+  for (const TKillAttempt& attempt : attempts) killed = killed || Ended(attempt);
+  std::string report = killed ? kGameKilledText : "";
+  bool failed = false;
   bool refusedForRights = false;
-  std::string failures;
   for (const TKillAttempt& attempt : attempts) {
-    const TCommandResult& result = attempt.result;
-    if (result.started && result.code == 0) {
-      killed = true;
-    } else if (!(result.started && result.code == kTaskkillNoSuchProcess) || RefusedForRights(attempt)) {
-      if (!failures.empty()) failures += "\n";
-      failures += FailureLine(attempt, elevation);
-      refusedForRights = refusedForRights || RefusedForRights(attempt);
-    }
+    if (!Failed(attempt)) continue;
+    if (!report.empty()) report += '\n';
+    AppendFailureLine(report, attempt, elevation);
+    failed = true;
+    refusedForRights = refusedForRights || RefusedForRights(attempt);
   }
-  if (failures.empty()) return killed ? kGameKilledText : kGameNotRunningText;
-  if (refusedForRights) failures += std::string("\n") + RefusedAdvice(elevation);
-  return killed ? std::string(kGameKilledText) + "\n" + failures : failures;
+  if (!failed) return killed ? report : kGameNotRunningText;
+  if (refusedForRights) {
+    report += '\n';
+    report += RefusedAdvice(elevation);
+  }
+  return report;
 }

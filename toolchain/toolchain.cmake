@@ -37,7 +37,9 @@ add_compile_options(
   # One thread: function-local statics need no lock, whose guards bring the exception support back.
   $<$<COMPILE_LANGUAGE:CXX>:-fno-threadsafe-statics>
   # NOTE: mingw-w64's GCC puts zero-filled objects of -fdata-sections (mingw-i686.cmake's) into initialised data.
-  $<$<COMPILE_LANGUAGE:CXX>:-fno-data-sections>)
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-data-sections>
+  # One body for each constructor and destructor, merged across files: -Os's cloning gives every file its own, local.
+  $<$<COMPILE_LANGUAGE:CXX>:-fno-declone-ctor-dtor>)
 
 # Every executable.
 # Terminal-server aware: on a Remote Desktop Session Host the system folders stay the machine's.

@@ -26,7 +26,8 @@ std::unique_ptr<TPixmap> LoadPixmap(TStream& stream, std::string* why) {
           ++WorkCounters().decodes;
           return pixmap;
         }
-        reason = std::string(loader->FormatName()) + " loader gave no picture";
+        reason = loader->FormatName();
+        reason += " loader gave no picture";
         [[fallthrough]];
       case TPixmapLoader::TResult::Failed:
         if (why != nullptr) *why = reason;
@@ -36,13 +37,18 @@ std::unique_ptr<TPixmap> LoadPixmap(TStream& stream, std::string* why) {
     }
   }
   if (why != nullptr) {
-    std::string formats;
     const std::vector<TPixmapLoader*>& loaders = Loaders();
-    for (std::size_t i = 0; i < loaders.size(); ++i) {
-      if (i != 0) formats += i + 1 == loaders.size() ? " or " : ", ";
-      formats += loaders[i]->FormatName();
+    if (loaders.empty()) {
+      *why = "no picture loader is registered";
+    } else {
+      // Built in *why, appended to in place.
+      *why = "not a ";
+      for (std::size_t i = 0; i < loaders.size(); ++i) {
+        if (i != 0) *why += i + 1 == loaders.size() ? " or " : ", ";
+        *why += loaders[i]->FormatName();
+      }
+      *why += " picture";
     }
-    *why = loaders.empty() ? "no picture loader is registered" : "not a " + formats + " picture";
   }
   return nullptr;
 }

@@ -252,8 +252,12 @@ TPixmapLoader::TResult TPixmapLoaderJPG::LoadPixmap(TStream& stream, std::unique
     const char* space = info.jpeg_color_space == JCS_CMYK   ? " (CMYK)"
                         : info.jpeg_color_space == JCS_YCCK ? " (YCCK)"
                                                             : "";
-    why = "JPEG picture has " + std::to_string(info.num_components) + " colour components" + space +
-          "; only grey and RGB pictures are supported";
+    // Appended in place, without a string for each part.
+    why = "JPEG picture has ";
+    why += std::to_string(info.num_components);
+    why += " colour components";
+    why += space;
+    why += "; only grey and RGB pictures are supported";
     return TResult::Failed;
   }
   // Checked before jpeg_start_decompress, which allocates for the whole width

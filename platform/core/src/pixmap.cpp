@@ -21,21 +21,34 @@ int BytesPerPixel(TPixelFormat format) {
   return 4;
 }
 
+// The limits as the texts below write them.
+static_assert(kMaxPixmapDimension == 16384 && kMaxPixmapBytes == 256ull << 20, "the bounds' texts name the limits");
+
+// Each text is built in the one string, appended to in place: they are fixed
+// but for the sides.
 bool CheckPixmapBounds(std::int64_t width, std::int64_t height, int bytesPerPixel, std::string* why) {
   if (width < 1 || height < 1 || width > kMaxPixmapDimension || height > kMaxPixmapDimension) {
     if (why != nullptr) {
       // A picture file's sides are 32-bit numbers; only a caller of its own
       // can pass more, and then the sides are not named.
       const bool named = width >= INT_MIN && width <= INT_MAX && height >= INT_MIN && height <= INT_MAX;
-      *why = "picture size " +
-             (named ? std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height)) + " "
-                    : std::string()) +
-             "is outside 1 to " + std::to_string(kMaxPixmapDimension) + " pixels";
+      *why = "picture size ";
+      if (named) {
+        *why += std::to_string(static_cast<int>(width));
+        *why += 'x';
+        *why += std::to_string(static_cast<int>(height));
+        *why += ' ';
+      }
+      *why += "is outside 1 to 16384 pixels";
     }
     return false;
   }
   if (bytesPerPixel < 1) {
-    if (why != nullptr) *why = "a pixel of " + std::to_string(bytesPerPixel) + " bytes";
+    if (why != nullptr) {
+      *why = "a pixel of ";
+      *why += std::to_string(bytesPerPixel);
+      *why += " bytes";
+    }
     return false;
   }
   // Both factors are at most 16384 here, so the product fits easily in 64 bits.
@@ -44,9 +57,11 @@ bool CheckPixmapBounds(std::int64_t width, std::int64_t height, int bytesPerPixe
   if (bytes > kMaxPixmapBytes) {
     if (why != nullptr) {
       // Both sides are within kMaxPixmapDimension here.
-      *why = "picture is too large: " + std::to_string(static_cast<int>(width)) + " \xC3\x97 " +
-             std::to_string(static_cast<int>(height)) + " (more than " +
-             std::to_string(static_cast<unsigned>(kMaxPixmapBytes >> 20)) + " MiB to draw)";
+      *why = "picture is too large: ";
+      *why += std::to_string(static_cast<int>(width));
+      *why += " \xC3\x97 ";
+      *why += std::to_string(static_cast<int>(height));
+      *why += " (more than 256 MiB to draw)";
     }
     return false;
   }

@@ -57,6 +57,15 @@ std::FILE* OpenFileForReading(const std::string& path) {
 #endif
 }
 
+// "<what> <path>: <reason>", built in *why in place; nothing without why.
+void SayWhy(std::string* why, const char* what, const std::string& path, const char* reason) {
+  if (why == nullptr) return;
+  *why = what;
+  *why += path;
+  *why += ": ";
+  *why += reason;
+}
+
 }  // namespace
 
 std::unique_ptr<TFileStream> TFileStream::Open(const std::string& path, std::string* why) {
@@ -64,9 +73,7 @@ std::unique_ptr<TFileStream> TFileStream::Open(const std::string& path, std::str
   std::FILE* file = OpenFileForReading(path);
   if (file == nullptr) {
     const int error = errno;
-    if (why != nullptr) {
-      *why = "cannot open " + path + ": " + (error != 0 ? std::strerror(error) : "unknown error");
-    }
+    SayWhy(why, "cannot open ", path, error != 0 ? std::strerror(error) : "unknown error");
     return nullptr;
   }
 #ifndef _WIN32
@@ -75,7 +82,7 @@ std::unique_ptr<TFileStream> TFileStream::Open(const std::string& path, std::str
   struct stat status {};
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
     std::fclose(file);
-    if (why != nullptr) *why = "cannot read " + path + ": not a file";
+    SayWhy(why, "cannot read ", path, "not a file");
     return nullptr;
   }
 #endif
@@ -84,9 +91,7 @@ std::unique_ptr<TFileStream> TFileStream::Open(const std::string& path, std::str
   if (size < 0 || !SeekFile(file, 0, SEEK_SET)) {
     const int error = errno;
     std::fclose(file);
-    if (why != nullptr) {
-      *why = "cannot read " + path + ": " + (error != 0 ? std::strerror(error) : "not a seekable file");
-    }
+    SayWhy(why, "cannot read ", path, error != 0 ? std::strerror(error) : "not a seekable file");
     return nullptr;
   }
   return std::unique_ptr<TFileStream>(new TFileStream(file, size));

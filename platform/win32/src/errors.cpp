@@ -70,17 +70,30 @@ namespace {
 constexpr DWORD kDelayLoadNoModule = VcppException(ERROR_SEVERITY_ERROR, ERROR_MOD_NOT_FOUND);
 constexpr DWORD kDelayLoadNoFunction = VcppException(ERROR_SEVERITY_ERROR, ERROR_PROC_NOT_FOUND);
 
+// Built in the one string, appended to in place.
 std::string DelayLoadFailureText(DWORD code, const DelayLoadInfo& load) {
-  const std::string dll = load.szDll != nullptr ? load.szDll : "a DLL";
   // The system's error of the failed call; the helper's own meaning when
   // none was kept.
   const DWORD error =
       load.dwLastError != 0 ? load.dwLastError : code == kDelayLoadNoModule ? ERROR_MOD_NOT_FOUND : ERROR_PROC_NOT_FOUND;
-  const std::string reason = SystemErrorText(error) + ".";
-  if (code == kDelayLoadNoModule) return "Cannot load " + dll + ": " + reason;
-  const std::string function = load.dlp.fImportByName ? std::string(load.dlp.szProcName)
-                                                      : "function number " + std::to_string(load.dlp.dwOrdinal);
-  return "Cannot find " + function + " in " + dll + ": " + reason;
+  std::string text;
+  if (code == kDelayLoadNoModule) {
+    text = "Cannot load ";
+  } else {
+    text = "Cannot find ";
+    if (load.dlp.fImportByName) {
+      text += std::string(load.dlp.szProcName);
+    } else {
+      text += "function number ";
+      text += std::to_string(load.dlp.dwOrdinal);
+    }
+    text += " in ";
+  }
+  text += load.szDll != nullptr ? load.szDll : "a DLL";
+  text += ": ";
+  text += SystemErrorText(error);
+  text += '.';
+  return text;
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ class TGLGraphics : public TGraphics {
   // Whether the frame last presented has been put where the system keeps
   // the window's pixels (or needs not be); and the pixels read for that.
   bool frameKept = true;
-  std::vector<std::uint8_t> keptPixels;
+  TPixelBytes keptPixels;  // overwritten whole by each read: left uninitialised as it grows
   // One for each pixmap of the retained frame drawn so far, in this
   // context; wglDeleteContext frees the names with the context.
   std::vector<TTexture> textures;
@@ -465,8 +465,12 @@ bool SystemKeepsWindowPixels() {
   return state.isCompositionEnabled != nullptr && SUCCEEDED(state.isCompositionEnabled(&enabled)) && enabled;
 }
 
-std::unique_ptr<TGraphics> Refuse(std::string* why, const std::string& step, DWORD error) {
-  if (why != nullptr) *why = step + ": " + SystemErrorText(error);
+std::unique_ptr<TGraphics> Refuse(std::string* why, const char* step, DWORD error) {
+  if (why != nullptr) {
+    *why = step;
+    *why += ": ";
+    *why += SystemErrorText(error);
+  }
   return nullptr;
 }
 

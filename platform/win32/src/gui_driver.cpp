@@ -16,9 +16,11 @@ namespace {
 void Register(const WNDCLASSEXW& windowClass) {
   if (RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return;
   const DWORD error = GetLastError();
-  RaiseRuntimeError("cannot register the window class " +
-                    Narrow(windowClass.lpszClassName, wcslen(windowClass.lpszClassName)) + ": " +
-                    SystemErrorText(error));
+  std::string text = "cannot register the window class ";
+  text += Narrow(windowClass.lpszClassName, wcslen(windowClass.lpszClassName));
+  text += ": ";
+  text += SystemErrorText(error);
+  RaiseRuntimeError(text);
 }
 
 const char* KindName(int gadgetClass) {
@@ -134,8 +136,11 @@ TGadget* TWindowsGUIDriver::CreateGadget(int gadgetClass, const std::string& tex
   // gets the runtime's error with the system's reason instead of a null it
   // would use far from here.
   if (!gadget->CreateFailure().empty() || gadget->Handle() == nullptr) {
-    RaiseRuntimeError(std::string("cannot create the ") + KindName(gadgetClass) + ": " +
-                      (gadget->CreateFailure().empty() ? "no window was made" : gadget->CreateFailure()));
+    std::string text = "cannot create the ";
+    text += KindName(gadgetClass);
+    text += ": ";
+    text += gadget->CreateFailure().empty() ? "no window was made" : gadget->CreateFailure();
+    RaiseRuntimeError(text);
   }
   return gadget;
 }

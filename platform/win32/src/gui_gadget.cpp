@@ -111,7 +111,10 @@ LRESULT CALLBACK TWindowsGadget::MessageProc(HWND hwnd, UINT message, WPARAM wPa
 void TWindowsGadget::Attach(HWND hwnd) { hwnd_ = hwnd; }
 
 void TWindowsGadget::NoteFailure(const char* step, DWORD error) {
-  NoteFailure(std::string(step) + ": " + SystemErrorText(error));
+  std::string failure = step;
+  failure += ": ";
+  failure += SystemErrorText(error);
+  NoteFailure(failure);
 }
 
 void TWindowsGadget::NoteFailure(const std::string& failure) {

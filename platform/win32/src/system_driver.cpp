@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "platform/event.h"
 #include "platform/runtime.h"
@@ -267,10 +266,9 @@ TCommandResult TWin32SystemDriver::RunCommand(const std::string& commandLine) {
   std::wstring applicationName = folder + L"\\" + Wide(word);
   if (word.find('.') == std::string::npos) applicationName += L".exe";
 
-  // CreateProcessW may write into the command line, so it gets a copy.
-  const std::wstring wideCommandLine = Wide(commandLine);
-  std::vector<wchar_t> mutableCommandLine(wideCommandLine.begin(), wideCommandLine.end());
-  mutableCommandLine.push_back(L'\0');
+  // CreateProcessW may write into the command line (within its length), so
+  // it gets one of its own, ended by the string's terminator.
+  std::wstring mutableCommandLine = Wide(commandLine);
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
